@@ -1,0 +1,68 @@
+#include "relay_report.h"
+
+#include <memory>
+
+#include <windows.h>
+
+#include "worker/report_file.h"
+
+namespace {
+
+constexpr std::size_t line_capacity = 999;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Reads one byte of `in` as a text-mode read does: CR LF comes back as LF.
+int read_text_byte(std::FILE* in) {
+  int c = std::getc(in);
+  if (c != '\r') return c;
+  int next = std::getc(in);
+  if (next == '\n') return '\n';
+  if (next != EOF) std::ungetc(next, in);
+  return '\r';
+}
+
+}  // namespace
+
+std::size_t relay_lines(std::FILE* in, std::FILE* out) {
+  char line[line_capacity];
+  std::size_t lines = 0;
+  while (true) {
+    std::size_t length = 0;
+    bool ended = false;
+    int c;
+    while (length < line_capacity && (c = read_text_byte(in)) != EOF) {
+      if (c == '\n') {
+        ended = true;
+        break;
+      }
+      line[length++] = static_cast<char>(c);
+    }
+    // A line of exactly 999 bytes fills the buffer before its line feed is
+    // read, so it comes out as that line and then an empty one.
+    if (length == 0 && !ended) break;
+    std::fwrite(line, 1, length, out);
+    std::fputc('\n', out);
+    ++lines;
+  }
+  return lines;
+}
+
+RelayResult relay_report(std::size_t* lines) {
+  *lines = 0;
+  std::unique_ptr<std::FILE, FileCloser> report(std::fopen(report_file_name, "rb"));
+  if (!report) {
+    std::fprintf(stderr, "can't open %s\n", report_file_name);
+    return RelayResult::cannot_open;
+  }
+  *lines = relay_lines(report.get(), stdout);
+  report.reset();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "can't write the report of %s to standard output\n", report_file_name);
+    return RelayResult::cannot_write;
+  }
+  DeleteFileA(report_file_name);
+  return RelayResult::relayed;
+}

@@ -1,0 +1,9 @@
+// Where the worker program lies: beside the front end's own executable file.
+#pragma once
+
+#include <string>
+
+/// The worker's path, built from the directory of the running executable as
+/// the system knows it (not from how the front end was invoked). Returns false
+/// when the executable's own path cannot be read.
+bool locate_worker(std::string* worker_path);
