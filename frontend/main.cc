@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "platform/directory_lock.h"
 #include "print_usage.h"
 #include "relay_report.h"
 #include "spawn_process.h"
@@ -44,6 +45,13 @@ int main(int argc, char** argv) {
   std::string directory;
   if (!current_directory(&directory)) {
     std::fputs("can't read the current directory\n", stderr);
+    return 1;
+  }
+  // Runs in one directory share its report file: one at a time, from before
+  // the worker starts until its report is deleted.
+  platform::DirectoryLock lock;
+  if (!lock.acquire(directory)) {
+    std::fputs("can't lock the current directory\n", stderr);
     return 1;
   }
   std::string worker_path;
