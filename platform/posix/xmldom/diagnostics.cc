@@ -35,19 +35,24 @@ void add_error_to_log(void* log, xmlErrorPtr error) {
   if (error != nullptr) static_cast<DiagnosticLog*>(log)->add_error(*error);
 }
 
-// Reads libxslt's location line: "<kind> error: [file F ][line N ][element E]".
+// Reads libxslt's location line: "<kind>[: [file F ][line N ][element E]]",
+// where an error outside any stylesheet has the bare kind "error".
 bool read_location(const std::string& text, std::string* file, int* line) {
-  static const char* const kinds[] = {"runtime error: ", "compilation error: "};
-  std::size_t start = std::string::npos;
-  for (const char* kind : kinds) {
-    std::string prefix = kind;
-    if (text.compare(0, prefix.size(), prefix) == 0) start = prefix.size();
-  }
-  if (start == std::string::npos || text.empty() || text.back() != '\n') return false;
-  std::string rest = without_line_end(text.substr(start));
+  if (text.empty() || text.back() != '\n') return false;
+  std::string location = without_line_end(text);
   file->clear();
   *line = 0;
-  if (rest.compare(0, 5, "file ") != 0) return true;
+  std::string rest;
+  for (const std::string kind : {"runtime error", "compilation error", "error"}) {
+    if (location == kind) return true;
+    if (location.compare(0, kind.size() + 2, kind + ": ") == 0) {
+      rest = location.substr(kind.size() + 2);
+      break;
+    }
+  }
+  if (rest.empty()) return false;
+  if (rest.compare(0, 8, "element ") == 0) return true;
+  if (rest.compare(0, 5, "file ") != 0) return false;
   rest.erase(0, 5);
   // An element name holds no blank, so the last " line " is the location's.
   std::size_t at = rest.rfind(" line ");
@@ -55,8 +60,7 @@ bool read_location(const std::string& text, std::string* file, int* line) {
     *file = rest.substr(0, at);
     *line = std::atoi(rest.c_str() + at + 6);
   } else {
-    at = rest.rfind(" element ");
-    *file = rest.substr(0, at);
+    *file = rest.substr(0, rest.rfind(" element "));
   }
   return true;
 }

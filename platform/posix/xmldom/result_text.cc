@@ -19,6 +19,7 @@ struct BstrSink {
 
 int append_to_sink(void* context, const char* bytes, int length) {
   auto* sink = static_cast<BstrSink*>(context);
+  if (length <= 0) return 0;
   UINT needed = sink->length + static_cast<UINT>(length);
   if (needed < sink->length) {
     sink->out_of_memory = true;
