@@ -2,6 +2,7 @@
 // BSTRs and VARIANTs.
 #pragma once
 
+#include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <windows.h>
 #include <objbase.h>
 
 using ole_string = std::basic_string<OLECHAR>;

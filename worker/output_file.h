@@ -1,6 +1,7 @@
 // Writing the transformation's result to the output file.
 #pragma once
 
+#include <windows.h>
 #include <oleauto.h>
 
 #include "ole_string.h"
