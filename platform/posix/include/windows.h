@@ -17,6 +17,7 @@
 #define WINAPI
 
 typedef int BOOL;
+typedef int INT;
 typedef unsigned char BYTE;
 typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;

@@ -22,6 +22,13 @@ DWORD copy_out(const std::string& text, DWORD size, LPSTR buffer) {
 }
 
 BOOL unlink_path(const char* path) {
+  // Windows deletes files only; a device such as /dev/full is not one, and
+  // removing its node would take it from every other program.
+  struct stat status;
+  if (lstat(path, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   if (unlink(path) == 0) return TRUE;
   posix_handles::set_last_error_from_errno(errno);
   return FALSE;

@@ -1,0 +1,21 @@
+// One-time setup of libxml2 and libxslt for the component.
+#pragma once
+
+#include <libxslt/security.h>
+
+namespace posix_xmldom {
+
+/// The options every document is parsed with: those XSLT processors use
+/// (entities substituted, DTD attribute defaults applied), without network
+/// access, and never XML_PARSE_HUGE, so the parser's limits stay on.
+extern const int parse_options;
+
+/// Prepares the libraries on first use: diagnostics are discarded unless
+/// captured, external resources are read from local files only, stylesheets
+/// may not write files or create directories, and EXSLT is registered.
+void prepare_libraries();
+
+/// The security preferences that every transformation runs under.
+xsltSecurityPrefsPtr security_prefs();
+
+}  // namespace posix_xmldom

@@ -1,0 +1,482 @@
+// plendrow and the real zemblat run for real, on files in a fresh directory.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+#include "test_process.h"
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_process;
+using test_support::write_file;
+
+namespace {
+
+const std::string xsl_open =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n";
+const std::string xsl_close = "</xsl:stylesheet>\n";
+
+/// A stylesheet with `body` (templates, xsl:output) inside xsl:stylesheet,
+/// which starts on line 1.
+std::string stylesheet(const std::string& body) { return xsl_open + body + xsl_close; }
+
+const std::string copy_names =
+    "<xsl:template match=\"/\"><list><xsl:for-each select=\"//name\"><n><xsl:value-of "
+    "select=\".\"/></n></xsl:for-each></list></xsl:template>\n";
+
+const std::string names_xml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<names><name>Zo\xC3\xAB</name><name>\xC3\x86r\xC3\xB8</name><name>\xE6\x97\xA5\xE6\x9C\xAC</name>"
+    "<name>\xF0\x9F\x8C\x8D</name></names>\n";
+
+class WorkerTest : public testing::Test {
+ protected:
+  test_support::ProcessResult run(const std::string& source, const std::string& style,
+                                  const std::string& output) {
+    return run_process({PLENDROW_PATH, source, style, output}, dir());
+  }
+
+  /// Runs plendrow and expects exactly one printed report line.
+  std::string report_of(const std::string& source, const std::string& style,
+                        const std::string& output) {
+    auto result = run(source, style, output);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(in_dir("plendrow.tmp"));
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+    return result.out;
+  }
+
+  std::string xsltproc(const std::string& source, const std::string& style) {
+    auto result = run_process({"xsltproc", "--nonet", style, source}, dir());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return result.out;
+  }
+
+  void write(const std::string& name, const std::string& content) { write_file(path_of(name), content); }
+  std::string read(const std::string& name) { return read_file(path_of(name)); }
+  bool in_dir(const std::string& name) { return fs::exists(fs::symlink_status(path_of(name))); }
+  fs::path path_of(const std::string& name) { return dir_.path() / name; }
+  std::string dir() { return dir_.path().string(); }
+
+  test_support::TempDir dir_;
+};
+
+// Successful transformations: byte for byte what xsltproc writes, plus CR LF.
+
+struct GoodCase {
+  const char* name;
+  std::string body;
+};
+
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+
+class GoodTransformationTest : public WorkerTest, public testing::WithParamInterface<GoodCase> {};
+
+TEST_P(GoodTransformationTest, OutputIsXsltprocsFollowedByCrLf) {
+  write("names.xml", names_xml);
+  write("style.xsl", stylesheet(GetParam().body));
+  auto result = run("names.xml", "style.xsl", "out.html");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(in_dir("plendrow.tmp"));
+  EXPECT_EQ(read("out.html"), xsltproc("names.xml", "style.xsl") + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoodTransformationTest,
+    testing::Values(
+        GoodCase{"XmlMethod", copy_names},
+        GoodCase{"XmlMethodNamingUtf8", "<xsl:output encoding=\"UTF-8\" indent=\"yes\"/>" + copy_names},
+        GoodCase{"HtmlMethod",
+                 "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><head><title>t</title>"
+                 "</head><body><xsl:value-of select=\"//name[1]\"/></body></html></xsl:template>\n"},
+        GoodCase{"HtmlByDefault",
+                 "<xsl:template match=\"/\"><html><body><xsl:value-of select=\"//name[3]\"/>"
+                 "</body></html></xsl:template>\n"},
+        GoodCase{"TextEndsInCrLf",
+                 "<xsl:output method=\"text\"/><xsl:template match=\"/\"><xsl:value-of "
+                 "select=\"//name[2]\"/></xsl:template>\n"},
+        GoodCase{"ForwardsCompatibleVersion",
+                 "<xsl:template match=\"/\"><x v=\"{system-property('xsl:version')}\"/></xsl:template>\n"},
+        GoodCase{"ExsltFunctions",
+                 "<xsl:template match=\"/\" xmlns:str=\"http://exslt.org/strings\"><x><xsl:value-of "
+                 "select=\"str:padding(3, '-')\"/></x></xsl:template>\n"}),
+    [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WorkerTest, BundledExampleMatchesXsltproc) {
+  auto result = run(EXAMPLES_DIR "/catalogue.xml", EXAMPLES_DIR "/catalogue.xsl", "catalogue.html");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read("catalogue.html"),
+            xsltproc(EXAMPLES_DIR "/catalogue.xml", EXAMPLES_DIR "/catalogue.xsl") + "\r\n");
+}
+
+TEST_F(WorkerTest, EmptyResultGivesCrLfAlone) {
+  write("a.xml", "<a/>");
+  write("empty.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\"/>"));
+  auto result = run("a.xml", "empty.xsl", "out.txt");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read("out.txt"), "\r\n");
+}
+
+TEST_F(WorkerTest, ReferencesResolveAgainstTheStylesheetsOwnDirectory) {
+  fs::create_directories(path_of("styles/parts"));
+  write("styles/parts/inc.xsl",
+        stylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"document('../data.xml')/d\"/>"
+                   "<xsl:apply-imports/></xsl:template>"));
+  write("styles/base.xsl", stylesheet("<xsl:template match=\"/\">+base</xsl:template>"));
+  write("styles/data.xml", "<d>from data</d>");
+  write("styles/main.xsl", stylesheet("<xsl:import href=\"base.xsl\"/><xsl:include href=\"parts/inc.xsl\"/>"
+                                      "<xsl:output method=\"text\"/>"));
+  write("a.xml", "<a/>");
+  auto result = run("a.xml", "styles/main.xsl", "out.txt");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read("out.txt"), "from data+base\r\n");
+}
+
+TEST_F(WorkerTest, SourceIsParsedWithEntitiesAndDtdDefaults) {
+  write("defs.dtd", "<!ENTITY who \"world\"><!ATTLIST a kind CDATA \"default\">");
+  write("a.xml", "<!DOCTYPE a SYSTEM \"defs.dtd\"><a>&who;</a>");
+  write("s.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"a\">"
+                            "<xsl:value-of select=\"concat(., ' ', @kind)\"/></xsl:template>"));
+  auto result = run("a.xml", "s.xsl", "out.txt");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read("out.txt"), "world default\r\n");
+}
+
+// Documents that do not load.
+
+TEST_F(WorkerTest, MalformedSourceNamesTheSourceAndTheFaultsLine) {
+  write("bad.xml", "<a>\n<b>\n</a>\n");
+  write("good.xsl", stylesheet(copy_names));
+  EXPECT_EQ(report_of("bad.xml", "good.xsl", "out.html"),
+            "bad.xml(3):Opening and ending tag mismatch: b line 2 and a\n");
+  EXPECT_FALSE(in_dir("out.html"));
+}
+
+TEST_F(WorkerTest, MalformedStylesheetNamesItAndLeavesAnEarlierOutputAlone) {
+  write("a.xml", "<a/>");
+  write("bad.xsl", xsl_open + "<xsl:template match=\"/\">\n</xsl:stylesheet>\n");
+  write("out.html", "earlier\r\n");
+  std::string report = report_of("a.xml", "bad.xsl", "out.html");
+  EXPECT_EQ(report.rfind("bad.xsl(3):", 0), 0u) << report;
+  EXPECT_EQ(read("out.html"), "earlier\r\n");
+}
+
+TEST_F(WorkerTest, WhenBothAreBadOnlyTheSourceIsReported) {
+  write("bad.xml", "<a>");
+  write("bad.xsl", "<xsl:stylesheet");
+  std::string report = report_of("bad.xml", "bad.xsl", "out.html");
+  EXPECT_EQ(report.rfind("bad.xml(1):", 0), 0u) << report;
+}
+
+TEST_F(WorkerTest, MissingSourceIsAFailedLoad) {
+  write("good.xsl", stylesheet(copy_names));
+  EXPECT_EQ(report_of("missing.xml", "good.xsl", "out.html"),
+            "missing.xml(0):can't open the file: No such file or directory\n");
+  EXPECT_FALSE(in_dir("out.html"));
+}
+
+// Failures after both loads: one report line, and no output file.
+
+struct FailureCase {
+  const char* name;
+  std::string stylesheet;
+  std::string report;  // the expected start of the printed line
+  std::string reason;  // a part of its reason
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StylesheetFailureTest : public WorkerTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StylesheetFailureTest, IsOneReportLineWithoutOutput) {
+  write("a.xml", "<a><b>x</b></a>");
+  write("s.xsl", GetParam().stylesheet);
+  std::string report = report_of("a.xml", "s.xsl", "out.html");
+  EXPECT_EQ(report.rfind(GetParam().report, 0), 0u) << report;
+  EXPECT_NE(report.find(GetParam().reason), std::string::npos) << report;
+  EXPECT_FALSE(in_dir("out.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StylesheetFailureTest,
+    testing::Values(
+        FailureCase{"UnknownInstruction", stylesheet("<xsl:template match=\"/\">\n<xsl:frobnicate/>\n</xsl:template>"),
+                    "s.xsl(3):", "unknown xsl:frobnicate"},
+        FailureCase{"UnknownInstructionInForwardsCompatibleMode",
+                    "<xsl:stylesheet version=\"2.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+                    "<xsl:template match=\"/\">\n<xsl:frobnicate/>\n</xsl:template>\n</xsl:stylesheet>",
+                    "s.xsl(", "frobnicate"},
+        FailureCase{"BadXPath", stylesheet("<xsl:template match=\"/\">\n<xsl:value-of select=\"1 +* ]\"/>\n</xsl:template>"),
+                    "s.xsl(3):", "could not compile select expression"},
+        FailureCase{"NotAStylesheet", "<html/>", "s.xsl(", ""},
+        FailureCase{"UndefinedVariable", stylesheet("<xsl:template match=\"/\">\n<xsl:value-of select=\"$nope\"/>\n</xsl:template>"),
+                    "s.xsl(3):", "nope"},
+        FailureCase{"RunawayRecursion", stylesheet("<xsl:template match=\"/\" name=\"r\">\n<xsl:call-template name=\"r\"/>\n</xsl:template>"),
+                    "s.xsl(3):", "infinite template recursion"},
+        FailureCase{"TerminatingMessage",
+                    stylesheet("<xsl:template match=\"/\">\n<xsl:message>only a note</xsl:message>\n"
+                               "<xsl:message terminate=\"yes\">stopped: <xsl:value-of select=\"//b\"/></xsl:message>\n"
+                               "</xsl:template>"),
+                    "s.xsl(4):stopped: x\n", ""},
+        FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"},
+        FailureCase{"FileWritingExtension",
+                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                    "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
+                    "<xsl:template match=\"/\">\n<exsl:document href=\"new/written.txt\" method=\"text\">x</exsl:document>\n"
+                    "</xsl:template>\n</xsl:stylesheet>",
+                    "s.xsl(3):", "refused"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WorkerTest, StylesheetWritesNoFileAndMakesNoDirectory) {
+  write("a.xml", "<a/>");
+  write("s.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                 "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
+                 "<xsl:template match=\"/\"><exsl:document href=\"flat.txt\">x</exsl:document>"
+                 "<exsl:document href=\"new/deeper.txt\">y</exsl:document></xsl:template></xsl:stylesheet>");
+  report_of("a.xml", "s.xsl", "out.html");
+  EXPECT_FALSE(in_dir("flat.txt"));
+  EXPECT_FALSE(in_dir("new"));
+}
+
+TEST_F(WorkerTest, OutputInAMissingDirectoryIsReportedForTheOutput) {
+  write("a.xml", "<a/>");
+  write("s.xsl", stylesheet(copy_names));
+  EXPECT_EQ(report_of("a.xml", "s.xsl", "nowhere/out.html"),
+            "nowhere/out.html(0):can't create the output file: no such file or directory\n");
+}
+
+TEST_F(WorkerTest, OutputOnAFullDiskIsReportedAndRemoved) {
+  write("a.xml", "<a/>");
+  write("s.xsl", stylesheet(copy_names));
+  // A link to /dev/full: every write fails as on a full disk, and removing
+  // the output removes the link alone.
+  fs::create_symlink("/dev/full", path_of("out.html"));
+  EXPECT_EQ(report_of("a.xml", "s.xsl", "out.html"),
+            "out.html(0):can't write the output file: the disk is full\n");
+  EXPECT_FALSE(in_dir("out.html"));
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+TEST_F(WorkerTest, FewerThanThreePathsIsReported) {
+  auto result = run_process({ZEMBLAT_PATH, "a.xml", "b.xsl"}, dir());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read("plendrow.tmp"),
+            "zemblat(0):three paths are expected: the source, the stylesheet and the output file\r\n");
+}
+
+TEST_F(WorkerTest, PathsAfterTheThirdAreIgnored) {
+  write("a.xml", "<a/>");
+  write("s.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">ok</xsl:template>"));
+  write("plendrow.tmp", "left from an earlier run\r\n");
+  auto result = run_process({ZEMBLAT_PATH, "a.xml", "s.xsl", "out.txt", "d", "e"}, dir());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(read("out.txt"), "ok\r\n");
+  EXPECT_EQ(read("plendrow.tmp"), "");
+}
+
+// Hostile input: a report line soon, and nothing else.
+
+struct HostileCase {
+  const char* name;
+  std::string content;
+  std::string report;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+std::string billion_laughs() {
+  std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol0 \"lol\">\n";
+  for (int i = 1; i <= 9; ++i) {
+    text += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) text += "&lol" + std::to_string(i - 1) + ";";
+    text += "\">\n";
+  }
+  return text + "]>\n<lolz>&lol9;</lolz>\n";
+}
+
+std::string nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
+std::string garbage() {
+  std::string text;
+  for (int i = 0; i < 4096; ++i) text += static_cast<char>((i * 7919 + 13) % 256);
+  return text;
+}
+
+class HostileSourceTest : public WorkerTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileSourceTest, GivesAReportLine) {
+  write("hostile.xml", GetParam().content);
+  write("s.xsl", stylesheet(copy_names));
+  std::string report = report_of("hostile.xml", "s.xsl", "out.html");
+  EXPECT_EQ(report.rfind(GetParam().report, 0), 0u) << report;
+  EXPECT_FALSE(in_dir("out.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileSourceTest,
+    testing::Values(HostileCase{"BillionLaughs", billion_laughs(), "hostile.xml(1):Detected an entity reference loop\n"},
+                    HostileCase{"DeepNesting", nested(200000), "hostile.xml(1):Excessive depth"},
+                    HostileCase{"BinaryGarbage", garbage(), "hostile.xml("},
+                    HostileCase{"EmptyFile", "", "hostile.xml(1):Document is empty\n"}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+/// A TCP port on the loopback interface that counts who connects to it.
+class Listener {
+ public:
+  Listener() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd_, reinterpret_cast<sockaddr*>(&address), size);
+    listen(fd_, 16);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() { close(fd_); }
+  std::string url(const std::string& name) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+  }
+  bool was_contacted() const {
+    pollfd waiting{fd_, POLLIN, 0};
+    return poll(&waiting, 1, 0) > 0;
+  }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
+  Listener server;
+  ASSERT_FALSE(server.was_contacted());
+  write("a.xml", "<a/>");
+  write("entity.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"" + server.url("e") + "\">]><a>&e;</a>");
+  write("dtd.xml", "<!DOCTYPE a SYSTEM \"" + server.url("a.dtd") + "\"><a/>");
+  write("include.xsl", stylesheet("<xsl:include href=\"" + server.url("inc.xsl") + "\"/>"));
+  write("import.xsl", stylesheet("<xsl:import href=\"" + server.url("imp.xsl") + "\"/>"));
+  write("document.xsl", stylesheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document('" +
+                                   server.url("d.xml") + "')\"/></xsl:template>"));
+  write("s.xsl", stylesheet(copy_names));
+  EXPECT_EQ(report_of("a.xml", "include.xsl", "out.html"),
+            "include.xsl(2):xsl:include : unable to load " + server.url("inc.xsl") + "\n");
+  EXPECT_EQ(report_of("a.xml", "import.xsl", "out.html"),
+            "import.xsl(0):Network file read for " + server.url("imp.xsl") + " refused\n");
+  EXPECT_EQ(report_of("a.xml", "document.xsl", "out.html"),
+            "document.xsl(2):Network file read for " + server.url("d.xml") + " refused\n");
+  // An external entity or DTD that cannot be read is left out, as libxml2
+  // does with a warning; the document itself loads.
+  EXPECT_EQ(run("entity.xml", "s.xsl", "out.html").out, "");
+  EXPECT_EQ(run("dtd.xml", "s.xsl", "out.html").out, "");
+  EXPECT_FALSE(server.was_contacted());
+}
+
+// Text: non-ASCII characters arrive intact, in the encoding the file declares.
+
+struct EncodingCase {
+  const char* name;
+  std::string output;       // the xsl:output element
+  std::string declaration;  // what the file must declare
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputEncodingTest : public WorkerTest, public testing::WithParamInterface<EncodingCase> {};
+
+const std::string names_in_utf8 = "Zo\xC3\xAB|\xC3\x86r\xC3\xB8|\xE6\x97\xA5\xE6\x9C\xAC|\xF0\x9F\x8C\x8D";
+
+TEST_P(OutputEncodingTest, TextIsUtf8AndDeclaredSo) {
+  write("names.xml", names_xml);
+  // An HTML page that states its charset itself must not contradict its bytes.
+  std::string meta = GetParam().output.find("html") != std::string::npos ? "<meta charset=\"ISO-8859-1\"/>" : "";
+  write("s.xsl", stylesheet(GetParam().output + "<xsl:template match=\"/\"><html><head>" + meta + "<title>t</title>"
+                            "</head><body><xsl:for-each select=\"//name\"><xsl:value-of select=\".\"/>"
+                            "<xsl:if test=\"position() != last()\">|</xsl:if></xsl:for-each>"
+                            "</body></html></xsl:template>"));
+  auto result = run("names.xml", "s.xsl", "out.html");
+  EXPECT_EQ(result.out, "");
+  std::string text = read("out.html");
+  EXPECT_NE(text.find(names_in_utf8), std::string::npos) << text;
+  EXPECT_NE(text.find(GetParam().declaration), std::string::npos) << text;
+  for (const char* other : {"ISO-8859-1", "US-ASCII", "iso-8859-1", "us-ascii"})
+    EXPECT_EQ(text.find(other), std::string::npos) << other << " in " << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputEncodingTest,
+    testing::Values(
+        EncodingCase{"XmlUtf8", "<xsl:output method=\"xml\" encoding=\"UTF-8\"/>", "encoding=\"UTF-8\"?>"},
+        EncodingCase{"XmlLatin1", "<xsl:output method=\"xml\" encoding=\"ISO-8859-1\"/>", "encoding=\"UTF-8\"?>"},
+        EncodingCase{"XmlAscii", "<xsl:output method=\"xml\" encoding=\"US-ASCII\"/>", "encoding=\"UTF-8\"?>"},
+        EncodingCase{"HtmlUtf8", "<xsl:output method=\"html\" encoding=\"UTF-8\"/>", "charset=UTF-8\">"},
+        EncodingCase{"HtmlLatin1", "<xsl:output method=\"html\" encoding=\"ISO-8859-1\"/>", "charset=UTF-8\">"},
+        EncodingCase{"HtmlAscii", "<xsl:output method=\"html\" encoding=\"US-ASCII\"/>", "charset=UTF-8\">"}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WorkerTest, EncodingOfAnImportedStylesheetGivesWayToo) {
+  write("names.xml", names_xml);
+  write("base.xsl", stylesheet("<xsl:output method=\"xml\" encoding=\"ISO-8859-1\"/>"));
+  write("s.xsl", stylesheet("<xsl:import href=\"base.xsl\"/>" + copy_names));
+  run("names.xml", "s.xsl", "out.xml");
+  std::string text = read("out.xml");
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << text;
+  EXPECT_NE(text.find("<n>Zo\xC3\xAB</n>"), std::string::npos) << text;
+}
+
+// Paths pass byte for byte through the front end and the worker.
+
+struct PathCase {
+  const char* name;
+  std::string directory;  // created in the work directory; holds all three files
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class PathTest : public WorkerTest, public testing::WithParamInterface<PathCase> {};
+
+TEST_P(PathTest, TransformsAndReportsUnderThePathAsGiven) {
+  const std::string& d = GetParam().directory;
+  fs::create_directories(path_of(d));
+  write(d + "/in put.xml", "<a>x</a>");
+  write(d + "/style\t\"q\".xsl",
+        stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">got <xsl:value-of "
+                   "select=\"document('side.xml')/s\"/></xsl:template>"));
+  write(d + "/side.xml", "<s>side</s>");
+  auto result = run(d + "/in put.xml", d + "/style\t\"q\".xsl", d + "/out\\");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read(d + "/out\\"), "got side\r\n");
+
+  write(d + "/bad \"source\".xml", "<a>");
+  EXPECT_EQ(report_of(d + "/bad \"source\".xml", d + "/style\t\"q\".xsl", d + "/out\\"),
+            d + "/bad \"source\".xml(1):Premature end of data in tag a line 1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathTest,
+                         testing::Values(PathCase{"Blank", "my dir"},
+                                         PathCase{"TrailingBackslash", "dir\\"},
+                                         PathCase{"Quote", "say \"hi\""},
+                                         PathCase{"NonAscii", "caf\xC3\xA9 \xE6\x96\x87"},
+                                         PathCase{"InvalidUtf8", "bad\xFF" "byte"},
+                                         PathCase{"PercentSign", "100%41"}),
+                         [](const testing::TestParamInfo<PathCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

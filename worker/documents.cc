@@ -1,0 +1,4 @@
+#include "documents.h"
+
+IXMLDOMDocument* source_document = nullptr;
+IXMLDOMDocument* style_document = nullptr;
