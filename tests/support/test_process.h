@@ -13,7 +13,11 @@ struct ProcessResult {
   std::string err;     ///< everything written to standard error
 };
 
-class StartedProcess;
+/// A process started by start_process; each platform's runner fills it in.
+class StartedProcess {
+ public:
+  virtual ~StartedProcess() = default;
+};
 
 /// Starts `argv` (argv[0] is a path, or a bare name looked up on PATH) in
 /// `directory` with standard input from the null device, capturing its

@@ -15,16 +15,19 @@ extern char** environ;
 
 namespace test_support {
 
-class StartedProcess {
- public:
+namespace {
+
+struct PosixProcess : StartedProcess {
   pid_t pid = -1;
   TempDir capture;
 };
 
+}  // namespace
+
 std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& argv,
                                               const std::string& directory,
                                               const std::vector<std::string>& environment) {
-  auto process = std::make_unique<StartedProcess>();
+  auto process = std::make_unique<PosixProcess>();
   std::string out_path = process->capture.file("out"), err_path = process->capture.file("err");
 
   std::map<std::string, std::string> variables;
@@ -57,7 +60,8 @@ std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& ar
   return process;
 }
 
-ProcessResult finish_process(std::unique_ptr<StartedProcess> process) {
+ProcessResult finish_process(std::unique_ptr<StartedProcess> started) {
+  auto* process = static_cast<PosixProcess*>(started.get());
   int status = 0;
   while (waitpid(process->pid, &status, 0) == -1) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");

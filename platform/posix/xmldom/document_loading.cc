@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 
 #include "diagnostics.h"
+#include "file_input.h"
 #include "library_setup.h"
 
 namespace posix_xmldom {
@@ -18,18 +19,18 @@ namespace {
 // libxml2 reports a file it cannot open only as a warning about an external
 // entity; the system's own reason says more.
 std::string why_unreadable(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_local_file(path.c_str());
   if (fd == -1) return std::string("can't open the file: ") + std::strerror(errno);
   close(fd);
   return {};
 }
 
 DomError describe_failure(const DiagnosticLog& log, const std::string& path) {
+  std::string reason = why_unreadable(path);
+  if (!reason.empty()) return dom_error(0, reason);
   for (const Diagnostic& entry : log.entries()) {
     if (entry.kind == Diagnostic::Kind::error) return dom_error(entry.line, first_line(entry.text));
   }
-  std::string reason = why_unreadable(path);
-  if (!reason.empty()) return dom_error(0, reason);
   for (const Diagnostic& entry : log.entries()) {
     if (!entry.text.empty()) return dom_error(entry.line, first_line(entry.text));
   }

@@ -8,6 +8,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "diagnostics.h"
+#include "file_input.h"
 
 namespace posix_xmldom {
 
@@ -47,6 +48,7 @@ struct Libraries {
     xmlInitParser();
     discard_diagnostics();
     xmlSetExternalEntityLoader(load_local_entity);
+    register_file_input();
     prefs = make_security_prefs();
     // The default guards xsl:include, xsl:import and document() at compile time.
     xsltSetDefaultSecurityPrefs(prefs);
