@@ -6,9 +6,14 @@
 # Both leave WINEPREFIX and the rest of the environment exported.
 
 wine_loader=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver
 
 wine_use_prefix() {  # PREFIX
-  export WINEPREFIX=$1
+  # Wine takes only an absolute prefix.
+  case $1 in
+    /*) export WINEPREFIX=$1 ;;
+    *) export WINEPREFIX=$PWD/$1 ;;
+  esac
   export WINEDEBUG=-all
   # No .NET or Gecko installers, no desktop menu entries, no debugger.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
@@ -24,7 +29,7 @@ wine_prefix_up() {  # PREFIX
   (
     flock 9
     local started=0
-    wineserver -p600 </dev/null >>"$log" 2>&1 9>&- && started=1
+    "$wine_server" -p600 </dev/null >>"$log" 2>&1 9>&- && started=1
     # The first program on a new server starts Wine's services, and they
     # inherit its standard handles and keep them open: a caller reading that
     # program's output would wait for ever. So the first program is wineboot,
@@ -38,5 +43,5 @@ wine_prefix_up() {  # PREFIX
 
 wine_prefix_down() {  # PREFIX
   wine_use_prefix "$1"
-  wineserver -k </dev/null >/dev/null 2>&1 || true
+  "$wine_server" -k </dev/null >/dev/null 2>&1 || true
 }
