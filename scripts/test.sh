@@ -19,3 +19,6 @@ run_suite() {  # build directory, extra CMake arguments...
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLENDROW_SANITIZE=ON
+
+echo "== fuzz"
+scripts/fuzz.sh

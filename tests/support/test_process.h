@@ -1,6 +1,7 @@
 // Running the built programs from tests, as a user's shell would.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,20 @@ struct ProcessResult {
   std::string err;     ///< everything written to standard error
 };
 
-/// Runs `argv` (argv[0] is a path, or a bare name looked up on PATH) in
-/// `directory` with standard input from the null device, and waits for it.
-/// `environment` entries of the form NAME=VALUE are added to or replace the
-/// test's own environment.
+class StartedProcess;
+
+/// Starts `argv` (argv[0] is a path, or a bare name looked up on PATH) in
+/// `directory` with standard input from the null device, capturing its
+/// output. `environment` entries of the form NAME=VALUE are added to or
+/// replace the test's own environment.
+std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& argv,
+                                              const std::string& directory,
+                                              const std::vector<std::string>& environment = {});
+
+/// Waits for a started process and collects what it printed.
+ProcessResult finish_process(std::unique_ptr<StartedProcess> process);
+
+/// start_process and finish_process in one.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& directory,
                           const std::vector<std::string>& environment = {});
 

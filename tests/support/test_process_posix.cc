@@ -15,10 +15,17 @@ extern char** environ;
 
 namespace test_support {
 
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& directory,
-                          const std::vector<std::string>& environment) {
+class StartedProcess {
+ public:
+  pid_t pid = -1;
   TempDir capture;
-  std::string out_path = capture.file("out"), err_path = capture.file("err");
+};
+
+std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& argv,
+                                              const std::string& directory,
+                                              const std::vector<std::string>& environment) {
+  auto process = std::make_unique<StartedProcess>();
+  std::string out_path = process->capture.file("out"), err_path = process->capture.file("err");
 
   std::map<std::string, std::string> variables;
   for (char** entry = environ; *entry; ++entry) {
@@ -43,20 +50,28 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  pid_t pid;
-  int error = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, arg_pointers.data(), envp.data());
+  int error = posix_spawn(&process->pid, args[0].c_str(), &actions, nullptr, arg_pointers.data(),
+                          envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("can't run " + argv[0] + ": " + std::strerror(error));
+  return process;
+}
 
+ProcessResult finish_process(std::unique_ptr<StartedProcess> process) {
   int status = 0;
-  while (waitpid(pid, &status, 0) == -1) {
+  while (waitpid(process->pid, &status, 0) == -1) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   }
   ProcessResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  result.out = read_file(process->capture.file("out"));
+  result.err = read_file(process->capture.file("err"));
   return result;
+}
+
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::vector<std::string>& environment) {
+  return finish_process(start_process(argv, directory, environment));
 }
 
 }  // namespace test_support

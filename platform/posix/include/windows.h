@@ -58,6 +58,11 @@ typedef BOOL* LPBOOL;
 #define CREATE_ALWAYS 2u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 
+#define FILE_TYPE_UNKNOWN 0x0000u
+#define FILE_TYPE_DISK 0x0001u
+#define FILE_TYPE_CHAR 0x0002u
+#define FILE_TYPE_PIPE 0x0003u
+
 #define CP_ACP 0u
 #define CP_UTF8 65001u
 
@@ -140,6 +145,9 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                           DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                           HANDLE hTemplateFile);
+// FILE_TYPE_DISK for a regular file, FILE_TYPE_CHAR for a device such as a
+// terminal or /dev/full, FILE_TYPE_PIPE for a pipe or socket.
+DWORD WINAPI GetFileType(HANDLE hFile);
 BOOL WINAPI WriteFile(HANDLE hFile, const void* lpBuffer, DWORD nNumberOfBytesToWrite,
                       LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
 

@@ -1,0 +1,50 @@
+// Any bytes in a report come out as its lines: CR LF read as a line feed,
+// each line cut into pieces of at most 999 bytes, each piece on a line of its
+// own, and nothing else changed or lost.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "relay_report.h"
+
+namespace {
+
+std::string expected_output(const std::string& report) {
+  std::string text;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') continue;
+    text += report[i];
+  }
+  std::string printed;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    // A read takes up to 999 bytes, a line feed included.
+    std::size_t piece = std::min<std::size_t>(999, text.size() - position);
+    std::size_t line_feed = text.find('\n', position);
+    if (line_feed != std::string::npos && line_feed < position + piece) piece = line_feed - position + 1;
+    std::string line = text.substr(position, piece);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    printed += line + '\n';
+    position += piece;
+  }
+  return printed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string report(reinterpret_cast<const char*>(data), size);
+  std::FILE* in = fmemopen(report.data(), report.size() ? report.size() : 1, "rb");
+  if (report.empty()) std::fgetc(in);  // fmemopen cannot open an empty buffer
+  char* printed = nullptr;
+  std::size_t printed_size = 0;
+  std::FILE* out = open_memstream(&printed, &printed_size);
+  relay_lines(in, out);
+  std::fclose(in);
+  std::fclose(out);
+  bool same = std::string(printed, printed_size) == expected_output(report);
+  std::free(printed);
+  if (!same) std::abort();
+  return 0;
+}
