@@ -5,9 +5,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(mingw_triple x86_64-w64-mingw32)
-# The posix thread model: the tests run programs side by side with std::thread,
-# which the win32 model of this compiler does not provide. The programs
-# themselves use no threads; they link statically either way.
+# The posix thread model: GoogleTest needs std::mutex, which the win32 model of
+# this compiler lacks. The programs use no threads, and link statically.
 set(CMAKE_C_COMPILER ${mingw_triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw_triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_triple}-windres)

@@ -15,6 +15,17 @@ struct ProcessResult {
 
 class StartedProcess;
 
+}  // namespace test_support
+
+/// A started process is the platform runner's own type, complete only there,
+/// so its deletion is defined there too: callers can hold and drop one.
+template <>
+struct std::default_delete<test_support::StartedProcess> {
+  void operator()(test_support::StartedProcess* process) const;
+};
+
+namespace test_support {
+
 /// Starts `argv` (argv[0] is a path, or a bare name looked up on PATH) in
 /// `directory` with standard input from the null device, capturing its
 /// output. `environment` entries of the form NAME=VALUE are added to or

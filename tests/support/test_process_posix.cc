@@ -75,3 +75,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
 }
 
 }  // namespace test_support
+
+void std::default_delete<test_support::StartedProcess>::operator()(
+    test_support::StartedProcess* process) const {
+  delete process;
+}

@@ -105,10 +105,19 @@ std::wstring command_line(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-ProcessResult run_process(const std::vector<std::string>& argv, const std::string& directory,
-                          const std::vector<std::string>& environment) {
-  TempDir capture;
-  std::wstring out_path = to_wide(capture.file("out")), err_path = to_wide(capture.file("err"));
+class StartedProcess {
+ public:
+  explicit StartedProcess(HANDLE handle) : process(handle) {}
+  Handle process;
+  std::string name;
+  std::unique_ptr<TempDir> capture;  // its standard output and error
+};
+
+std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& argv,
+                                              const std::string& directory,
+                                              const std::vector<std::string>& environment) {
+  auto capture = std::make_unique<TempDir>();
+  std::wstring out_path = to_wide(capture->file("out")), err_path = to_wide(capture->file("err"));
 
   Environment variables = child_environment(environment);
   std::wstring current_directory = to_wide(directory);
@@ -116,48 +125,63 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
   std::wstring line = command_line(argv);
   std::wstring block = environment_block(variables);
 
-  HANDLE started_process = nullptr;
-  {
-    Handle in(open_inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
-    Handle out(open_inheritable(out_path, GENERIC_WRITE, CREATE_ALWAYS));
-    Handle err(open_inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS));
+  Handle in(open_inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
+  Handle out(open_inheritable(out_path, GENERIC_WRITE, CREATE_ALWAYS));
+  Handle err(open_inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS));
 
-    // The child inherits these three handles and no others, also when other
-    // threads are starting processes at the same time.
-    HANDLE inherited[] = {in.get(), out.get(), err.get()};
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<char> attribute_storage(size);
-    auto attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attribute_storage.data());
-    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) fail("InitializeProcThreadAttributeList");
-    bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                            sizeof inherited, nullptr, nullptr);
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof startup;
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = in.get();
-    startup.StartupInfo.hStdOutput = out.get();
-    startup.StartupInfo.hStdError = err.get();
-    startup.lpAttributeList = attributes;
-    PROCESS_INFORMATION info{};
-    bool started = listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                            CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
-                                            block.data(), current_directory.c_str(),
-                                            &startup.StartupInfo, &info);
-    DeleteProcThreadAttributeList(attributes);
-    if (!started) fail("starting " + argv[0]);
-    CloseHandle(info.hThread);
-    started_process = info.hProcess;
+  // The child inherits these three handles and no others, also when other
+  // processes are being started at the same time.
+  HANDLE inherited[] = {in.get(), out.get(), err.get()};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> attribute_storage(size);
+  auto attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attribute_storage.data());
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) fail("InitializeProcThreadAttributeList");
+  bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                          sizeof inherited, nullptr, nullptr);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = in.get();
+  startup.StartupInfo.hStdOutput = out.get();
+  startup.StartupInfo.hStdError = err.get();
+  startup.lpAttributeList = attributes;
+  PROCESS_INFORMATION info{};
+  bool started = listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                          CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                                          block.data(), current_directory.c_str(),
+                                          &startup.StartupInfo, &info);
+  DeleteProcThreadAttributeList(attributes);
+  if (!started) fail("starting " + argv[0]);
+  CloseHandle(info.hThread);
+
+  auto process = std::make_unique<StartedProcess>(info.hProcess);
+  process->name = argv[0];
+  process->capture = std::move(capture);
+  return process;
+}
+
+ProcessResult finish_process(std::unique_ptr<StartedProcess> process) {
+  if (WaitForSingleObject(process->process.get(), INFINITE) != WAIT_OBJECT_0) {
+    fail("waiting for " + process->name);
   }
-  Handle process(started_process);
-  if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) fail("waiting for " + argv[0]);
   DWORD code = 0;
-  if (!GetExitCodeProcess(process.get(), &code)) fail("GetExitCodeProcess");
+  if (!GetExitCodeProcess(process->process.get(), &code)) fail("GetExitCodeProcess");
   ProcessResult result;
   result.exit_code = static_cast<int>(code);
-  result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  result.out = read_file(process->capture->file("out"));
+  result.err = read_file(process->capture->file("err"));
   return result;
 }
 
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::vector<std::string>& environment) {
+  return finish_process(start_process(argv, directory, environment));
+}
+
 }  // namespace test_support
+
+void std::default_delete<test_support::StartedProcess>::operator()(
+    test_support::StartedProcess* process) const {
+  delete process;
+}
