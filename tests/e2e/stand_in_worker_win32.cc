@@ -7,8 +7,12 @@
 //   STAND_IN_REPORT    a file whose bytes it writes into the report file,
 //                      which it otherwise leaves empty; "-": it creates no
 //                      report file;
-//   STAND_IN_PAUSE_MS  how long it waits between creating the report file and
-//                      writing into it, as the real worker works in between;
+//   STAND_IN_GATE      a directory where, after creating the report file, it
+//                      says it has arrived (a file "arrived-" and its process
+//                      id) and waits until a file "open" appears, so that a
+//                      test can gather the workers that run at once;
+//   STAND_IN_PAUSE_MS  how long it waits then before writing into the report
+//                      file, as the real worker works in between;
 //   STAND_IN_EXIT      its exit code, 0 when not set.
 #include <windows.h>
 
@@ -47,6 +51,11 @@ void record(const fs::path& directory) {
   test_support::write_file(directory / "module.txt", from_wide(module_path()));
 }
 
+void wait_at(const fs::path& gate) {
+  test_support::write_file(gate / ("arrived-" + std::to_string(GetCurrentProcessId())), "");
+  while (!fs::exists(gate / "open")) Sleep(10);
+}
+
 }  // namespace
 
 int main() {
@@ -57,6 +66,8 @@ int main() {
   if (report != L"-") {
     fs::path report_file = L"plendrow.tmp";
     test_support::write_file(report_file, "");
+    std::wstring gate = variable(L"STAND_IN_GATE");
+    if (!gate.empty()) wait_at(gate);
     std::wstring pause = variable(L"STAND_IN_PAUSE_MS");
     if (!pause.empty()) Sleep(static_cast<DWORD>(std::stoul(pause)));
     if (!report.empty()) test_support::write_file(report_file, test_support::read_file(report));

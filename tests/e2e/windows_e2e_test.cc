@@ -7,8 +7,8 @@
 // system code page, so the front end's 8-bit paths carry any character.
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -228,8 +228,19 @@ TEST_F(WindowsFrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
   }
 }
 
-// Each run's worker empties the report file, pauses, then writes its own
-// line: runs that overlapped would print each other's lines, or none.
+// Each run's worker empties the report file, waits at a gate, pauses, then
+// writes its own line: runs that overlapped would print each other's lines,
+// or none. The gate opens when every run's worker is there, which only
+// happens when the runs do not take turns, or else after a second; so the
+// workers that are not kept apart are sure to run at once.
+int workers_at(const fs::path& gate) {
+  int arrived = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(gate)) {
+    arrived += entry.path().filename().string().rfind("arrived-", 0) == 0;
+  }
+  return arrived;
+}
+
 TEST_F(WindowsFrontEndTest, RunsSharingADirectoryTakeTurns) {
   install_worker(bin_);
   constexpr int runs = 8;
@@ -237,18 +248,20 @@ TEST_F(WindowsFrontEndTest, RunsSharingADirectoryTakeTurns) {
   std::string upper = text(work_);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string spellings[] = {text(work_), text(work_) + "\\", upper, short_path(work_)};
-  std::vector<test_support::ProcessResult> results(runs);
-  std::vector<std::thread> threads;
+  fs::path gate = root_.path() / "gate";
+  fs::create_directories(gate);
+  std::vector<std::unique_ptr<test_support::StartedProcess>> started;
   for (int i = 0; i < runs; ++i) {
     fs::path report = root_.path() / ("report" + std::to_string(i));
     write_file(report, "run" + std::to_string(i) + ".xml(0):error\r\n");
-    threads.emplace_back([&, i, report] {
-      std::vector<std::string> argv{text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"};
-      results[i] = run_process(argv, spellings[i % 4],
-                               {"STAND_IN_REPORT=" + text(report), "STAND_IN_PAUSE_MS=100"});
-    });
+    started.push_back(test_support::start_process(
+        {text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, spellings[i % 4],
+        {"STAND_IN_REPORT=" + text(report), "STAND_IN_GATE=" + text(gate), "STAND_IN_PAUSE_MS=100"}));
   }
-  for (std::thread& thread : threads) thread.join();
+  for (int waited = 0; waited < 100 && workers_at(gate) < runs; ++waited) Sleep(10);
+  write_file(gate / "open", "");
+  std::vector<test_support::ProcessResult> results;
+  for (auto& process : started) results.push_back(test_support::finish_process(std::move(process)));
   for (int i = 0; i < runs; ++i) {
     EXPECT_EQ(results[i].exit_code, 0) << "run " << i << ": " << results[i].err;
     EXPECT_EQ(results[i].out, "run" + std::to_string(i) + ".xml(0):error\r\n") << "run " << i;
