@@ -9,7 +9,7 @@ declare -A groups=(
   [build]="cmake make g++ pkg-config libxml2-dev libxslt1-dev"
   [test]="libgtest-dev xsltproc"
   [fuzz]="clang libclang-rt-14-dev"
-  [windows]="g++-mingw-w64-x86-64 wine64 zip"
+  [windows]="cmake make g++-mingw-w64-x86-64 wine64 googletest zip"
   [bench]="python3 time xsltproc xalan libsaxonhe-java"
 )
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "command_line_split.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST_P(WorkerCommandLineTest, QuotesOnlyWhatNeedsIt) {
 TEST_P(WorkerCommandLineTest, ReadsBackUnchanged) {
   const QuotingCase& c = GetParam();
   std::vector<std::string> args =
-      posix_command_line::split(build_worker_command_line("a.xml", c.argument, "c.html"));
+      test_support::split_command_line(build_worker_command_line("a.xml", c.argument, "c.html"));
   EXPECT_EQ(args, (std::vector<std::string>{"zemblat", "a.xml", c.argument, "c.html"}));
 }
 

@@ -16,8 +16,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  /// The path of `name` inside the directory, as text.
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  /// The path of `name` inside the directory, as UTF-8 text.
+  std::string file(const std::string& name) const {
+    return (path_ / std::filesystem::u8path(name)).u8string();
+  }
 
  private:
   std::filesystem::path path_;

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64, runs their tests under
+# Wine in a fresh prefix of the build tree, and makes the ZIP package:
+#   scripts/test-windows.sh [BUILD_DIRECTORY]    (default build-win)
+# Exits non-zero when a step or a test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-win}
+jobs=$(nproc)
+
+scripts/install-deps.sh windows
+
+echo "== $dir (Windows, under Wine)"
+cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DPLENDROW_WERROR=ON >/dev/null
+cmake --build "$dir" -j"$jobs" >/dev/null
+
+. scripts/wine-env.sh
+prefix="$(cd "$dir" && pwd)/wine-prefix"
+wine_prefix_down "$prefix"
+rm -rf "$prefix" "$prefix.log"
+trap 'wine_prefix_down "$prefix"' EXIT
+echo "setting up the Wine prefix $prefix"
+if ! wine_prefix_up "$prefix"; then
+  echo "test-windows: can't set up the Wine prefix; its log:" >&2
+  cat "$prefix.log" >&2
+  exit 1
+fi
+ctest --test-dir "$dir" -j"$jobs" --timeout 300 --output-on-failure
+
+(cd "$dir" && cpack >/dev/null)
+package=$(ls "$dir"/plendrow-*-win64.zip)
+echo "packaged $package:"
+cmake -E tar tf "$package"

@@ -1,0 +1,47 @@
+# Sourced by the scripts that run Windows programs under Wine: the environment
+# they run in, and the set-up and tear-down of a Wine prefix of the project's
+# own (never the user's ~/.wine).
+#   wine_prefix_up PREFIX    creates PREFIX on first use, starts its server
+#   wine_prefix_down PREFIX  stops its server and every program in it
+# Both leave WINEPREFIX and the rest of the environment exported.
+
+wine_loader=/usr/lib/wine/wine64
+wine_server=/usr/lib/wine/wineserver
+
+wine_use_prefix() {  # PREFIX
+  # Wine takes only an absolute prefix.
+  case $1 in
+    /*) export WINEPREFIX=$1 ;;
+    *) export WINEPREFIX=$PWD/$1 ;;
+  esac
+  export WINEDEBUG=-all
+  # No .NET or Gecko installers, no desktop menu entries, no debugger.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+  unset DISPLAY WAYLAND_DISPLAY
+}
+
+wine_prefix_up() {  # PREFIX
+  wine_use_prefix "$1"
+  mkdir -p "$WINEPREFIX"
+  local log="$WINEPREFIX.log"
+  # One caller at a time sets up; fd 9 holds the lock and is closed for every
+  # Wine process, which would otherwise keep it (and the lock) alive.
+  (
+    flock 9
+    local started=0
+    "$wine_server" -p600 </dev/null >>"$log" 2>&1 9>&- && started=1
+    # The first program on a new server starts Wine's services, and they
+    # inherit its standard handles and keep them open: a caller reading that
+    # program's output would wait for ever. So the first program is wineboot,
+    # writing to the log, which also creates the prefix the first time.
+    if [[ $started == 1 || ! -e "$WINEPREFIX/.booted" ]]; then
+      timeout 300 "$wine_loader" wineboot </dev/null >>"$log" 2>&1 9>&- || exit 1
+      touch "$WINEPREFIX/.booted"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
+
+wine_prefix_down() {  # PREFIX
+  wine_use_prefix "$1"
+  "$wine_server" -k </dev/null >/dev/null 2>&1 || true
+}

@@ -1,0 +1,272 @@
+// The Windows front end run for real, against a stand-in worker: a Windows
+// program named zemblat.exe placed beside a copy of the built plendrow.exe,
+// which records how it was started and leaves the report that the test asks
+// for (see stand_in_worker_win32.cc).
+//
+// Paths are UTF-8 text; the programs' application manifest makes UTF-8 their
+// system code page, so the front end's 8-bit paths carry any character.
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "command_line_split.h"
+#include "temp_dir.h"
+#include "test_process.h"
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_process;
+using test_support::write_file;
+
+namespace {
+
+// The character that makes these paths non-ASCII: U+6587, outside every
+// Western code page, so that any conversion to one would turn it into '?'.
+const std::string cjk = "\xE6\x96\x87";
+
+std::string text(const fs::path& path) { return path.u8string(); }
+
+// The path in 8.3 short names, where the file system has them.
+std::string short_path(const fs::path& path) {
+  wchar_t short_name[32768];
+  DWORD length = GetShortPathNameW(path.c_str(), short_name, 32768);
+  if (length == 0 || length >= 32768) return text(path);
+  return text(fs::path(std::wstring(short_name, length)));
+}
+
+class WindowsFrontEndTest : public testing::Test {
+ protected:
+  void SetUp() override { place("bin", "work"); }
+
+  // Puts the front end into `bin_name` and makes `work_name` the directory it
+  // runs in, both inside the test's directory.
+  void place(const std::string& bin_name, const std::string& work_name) {
+    bin_ = root_.path() / fs::u8path(bin_name);
+    work_ = root_.path() / fs::u8path(work_name);
+    fs::create_directories(bin_);
+    fs::create_directories(work_);
+    fs::create_directories(record_);
+    fs::copy_file(fs::absolute(PLENDROW_PATH), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
+  }
+
+  void install_worker(const fs::path& directory) {
+    fs::copy_file(fs::absolute(STAND_IN_PATH), directory / "zemblat.exe",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  test_support::ProcessResult run(const std::vector<std::string>& args,
+                                  std::vector<std::string> environment = {}) {
+    std::vector<std::string> argv{text(bin_ / "plendrow.exe")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    environment.push_back("STAND_IN_RECORD=" + text(record_));
+    return run_process(argv, text(work_), environment);
+  }
+
+  bool worker_ran() const { return fs::exists(record_ / "module.txt"); }
+  std::string recorded(const char* name) const { return read_file(record_ / name); }
+
+  test_support::TempDir root_;
+  fs::path record_ = root_.path() / "record";
+  fs::path bin_, work_;
+};
+
+TEST_F(WindowsFrontEndTest, FewerThanThreeArgumentsPrintUsageAndStartNothing) {
+  install_worker(bin_);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"a.xml"}, {"a.xml", "b.xsl"}}) {
+    auto result = run(args);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "plendrow xml xsl html\r\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(worker_ran());
+    EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
+  }
+}
+
+TEST_F(WindowsFrontEndTest, MissingWorkerCannotExecuteAndLeavesTheReportAlone) {
+  write_file(work_ / "plendrow.tmp", "left from an earlier run\r\n");
+  install_worker(work_);  // only beside the front end counts
+  auto result = run({"a.xml", "b.xsl", "c.html"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "can't execute zemblat\r\n");
+  EXPECT_FALSE(worker_ran());
+  EXPECT_EQ(read_file(work_ / "plendrow.tmp"), "left from an earlier run\r\n");
+}
+
+TEST_F(WindowsFrontEndTest, WorkerGetsTheThreePathsAndTheCurrentDirectory) {
+  install_worker(bin_);
+  auto result = run({"a.xml", "b.xsl", "c.html", "ignored"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(recorded("command_line.txt"), "zemblat a.xml b.xsl c.html");
+  EXPECT_TRUE(fs::equivalent(fs::u8path(recorded("directory.txt")), work_));
+  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+}
+
+TEST_F(WindowsFrontEndTest, PathsWithBlanksQuotesAndNonAsciiArriveIntact) {
+  install_worker(bin_);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"my file.xml", "caf\xC3\xA9 " + cjk + ".xsl", "out dir\\"},
+        {"say \"hi\".xml", "", "\tc.html"}}) {
+    auto result = run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    std::vector<std::string> expected{"zemblat"};
+    expected.insert(expected.end(), args.begin(), args.end());
+    EXPECT_EQ(test_support::split_command_line(recorded("command_line.txt")), expected);
+  }
+}
+
+// The worker is the one beside the front end's executable, wherever that lies
+// and however it was started, never one in the current directory.
+struct PlaceCase {
+  const char* name;
+  std::string bin;
+  std::string work;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class WorkerLocationTest : public WindowsFrontEndTest, public testing::WithParamInterface<PlaceCase> {
+ protected:
+  void SetUp() override {
+    place(GetParam().bin, GetParam().work);
+    install_worker(bin_);
+    install_worker(work_);
+  }
+
+  void expect_worker_beside(const test_support::ProcessResult& result) {
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    ASSERT_TRUE(worker_ran());
+    EXPECT_TRUE(fs::equivalent(fs::u8path(recorded("module.txt")), bin_ / "zemblat.exe"))
+        << recorded("module.txt");
+    EXPECT_TRUE(fs::equivalent(fs::u8path(recorded("directory.txt")), work_));
+    EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+  }
+};
+
+TEST_P(WorkerLocationTest, StartedByFullPath) {
+  expect_worker_beside(run({"a.xml", "b.xsl", "c.html"}));
+}
+
+TEST_P(WorkerLocationTest, StartedByBareNameFoundOnPath) {
+  expect_worker_beside(run_process({"plendrow", "a.xml", "b.xsl", "c.html"}, text(work_),
+                                   {"PATH=" + text(bin_), "STAND_IN_RECORD=" + text(record_)}));
+}
+
+TEST_P(WorkerLocationTest, StartedByRelativePath) {
+  fs::path relative = fs::relative(bin_ / "plendrow.exe", work_);
+  expect_worker_beside(run_process({text(relative), "a.xml", "b.xsl", "c.html"}, text(work_),
+                                   {"STAND_IN_RECORD=" + text(record_)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, WorkerLocationTest,
+    testing::Values(PlaceCase{"PlainNames", "bin", "work"},
+                    PlaceCase{"Blanks", "my tools", "my work"},
+                    PlaceCase{"NonAscii", "caf\xC3\xA9 " + cjk, "w\xC3\xB6rk " + cjk},
+                    PlaceCase{"Nested", "tools\\bin", "projects\\site\\pages"}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+struct RelayCase {
+  const char* name;
+  std::string report;
+  std::string printed;  // standard output turns each line feed into CR LF
+};
+
+void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsReportRelayTest : public WindowsFrontEndTest,
+                               public testing::WithParamInterface<RelayCase> {};
+
+TEST_P(WindowsReportRelayTest, PrintsTheReportAndDeletesIt) {
+  install_worker(bin_);
+  write_file(root_.path() / "report", GetParam().report);
+  auto result = run({"a.xml", "b.xsl", "c.html"}, {"STAND_IN_REPORT=" + text(root_.path() / "report")});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, GetParam().printed);
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowsReportRelayTest,
+    testing::Values(
+        RelayCase{"Empty", "", ""},
+        RelayCase{"OneLine", "b.xsl(0):error\r\n", "b.xsl(0):error\r\n"},
+        RelayCase{"ReasonEndingInLineEnd", "a.xml(0):reason\r\n\r\n", "a.xml(0):reason\r\n\r\n"},
+        RelayCase{"LastLineWithoutLineEnd", "a.xml(-1):x", "a.xml(-1):x\r\n"},
+        RelayCase{"NonAsciiUnchanged", "caf\xC3\xA9 " + cjk + ".xml(0):error\r\n",
+                  "caf\xC3\xA9 " + cjk + ".xml(0):error\r\n"},
+        RelayCase{"LongLineInPieces", std::string(1500, 'y') + "\r\n",
+                  std::string(999, 'y') + "\r\n" + std::string(501, 'y') + "\r\n"}),
+    [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsFrontEndTest, WorkerLeavingNoReportCannotOpen) {
+  install_worker(bin_);
+  auto result = run({"a.xml", "b.xsl", "c.html"}, {"STAND_IN_REPORT=-"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "can't open plendrow.tmp\r\n");
+}
+
+TEST_F(WindowsFrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
+  install_worker(bin_);
+  // The second is the code of an access violation: all 32 bits come through.
+  for (const char* code : {"3", "3221225477"}) {
+    auto result = run({"a.xml", "b.xsl", "c.html"}, {std::string("STAND_IN_EXIT=") + code});
+    EXPECT_EQ(result.exit_code, 1) << code;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("zemblat ended abnormally (exit code ") + code + ")\r\n");
+  }
+}
+
+// Each run's worker empties the report file, waits at a gate, pauses, then
+// writes its own line: runs that overlapped would print each other's lines,
+// or none. The gate opens when every run's worker is there, which only
+// happens when the runs do not take turns, or else after a second; so the
+// workers that are not kept apart are sure to run at once.
+int workers_at(const fs::path& gate) {
+  int arrived = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(gate)) {
+    arrived += entry.path().filename().string().rfind("arrived-", 0) == 0;
+  }
+  return arrived;
+}
+
+TEST_F(WindowsFrontEndTest, RunsSharingADirectoryTakeTurns) {
+  install_worker(bin_);
+  constexpr int runs = 8;
+  // The same directory, spelled four ways.
+  std::string upper = text(work_);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string spellings[] = {text(work_), text(work_) + "\\", upper, short_path(work_)};
+  fs::path gate = root_.path() / "gate";
+  fs::create_directories(gate);
+  std::vector<std::unique_ptr<test_support::StartedProcess>> started;
+  for (int i = 0; i < runs; ++i) {
+    fs::path report = root_.path() / ("report" + std::to_string(i));
+    write_file(report, "run" + std::to_string(i) + ".xml(0):error\r\n");
+    started.push_back(test_support::start_process(
+        {text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, spellings[i % 4],
+        {"STAND_IN_REPORT=" + text(report), "STAND_IN_GATE=" + text(gate), "STAND_IN_PAUSE_MS=100"}));
+  }
+  for (int waited = 0; waited < 100 && workers_at(gate) < runs; ++waited) Sleep(10);
+  write_file(gate / "open", "");
+  std::vector<test_support::ProcessResult> results;
+  for (auto& process : started) results.push_back(test_support::finish_process(std::move(process)));
+  for (int i = 0; i < runs; ++i) {
+    EXPECT_EQ(results[i].exit_code, 0) << "run " << i << ": " << results[i].err;
+    EXPECT_EQ(results[i].out, "run" + std::to_string(i) + ".xml(0):error\r\n") << "run " << i;
+  }
+  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+}
+
+}  // namespace
