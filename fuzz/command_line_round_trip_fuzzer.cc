@@ -1,5 +1,6 @@
 // Any three paths given to the front end come back unchanged from the
-// worker command line it builds.
+// worker command line it builds: through the POSIX layer's process start,
+// and through the worker's own splitter.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "split_arguments.h"
 #include "worker_command_line.h"
 
 namespace {
@@ -30,5 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> expected{"zemblat"};
   expected.insert(expected.end(), paths.begin(), paths.end());
   if (received != expected) std::abort();
+
+  std::vector<ole_string> tokens = split_arguments(text_after_program_name(line.c_str()));
+  if (tokens.size() != 4) std::abort();
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (tokens[i + 1] != paths[i]) std::abort();
+  }
   return 0;
 }

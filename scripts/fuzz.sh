@@ -15,7 +15,7 @@ cmake --build build-fuzz -j"$(nproc)" >/dev/null
 mkdir -p build-fuzz/findings
 pids=()
 names=()
-for fuzzer in build-fuzz/fuzz/*_fuzzer; do
+for fuzzer in build-fuzz/bin/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
   work=build-fuzz/corpus/$name
   mkdir -p "$work" "fuzz/corpus/$name" "fuzz/regressions/$name"
