@@ -311,6 +311,13 @@ class Generator {
     out_.raw("<").raw(tag).raw(" person=\"person");
     out_.num(rng_.range(0, people_ - 1)).raw("\"/>\n");
   }
+  // Auctions take the items in a scattered order, each item once while there
+  // are as many auctions as items (a large prime stride is coprime to the
+  // item count).
+  void item_ref(long auction) {
+    out_.raw("<itemref item=\"item").num(auction * 1000003 % items_);
+    out_.raw("\"/>\n");
+  }
   void annotation() {
     out_.raw("<annotation>\n");
     person_ref("author");
@@ -470,7 +477,7 @@ class Generator {
       out_.raw("<privacy>").raw(rng_.percent(50) ? "Yes" : "No");
       out_.raw("</privacy>\n");
     }
-    out_.raw("<itemref item=\"item").num(id % items_).raw("\"/>\n");
+    item_ref(id);
     person_ref("seller");
     annotation();
     out_.raw("<quantity>1</quantity>\n<type>");
@@ -486,7 +493,7 @@ class Generator {
     out_.raw("<closed_auction>\n");
     person_ref("seller");
     person_ref("buyer");
-    out_.raw("<itemref item=\"item").num((open_ + id) % items_).raw("\"/>\n");
+    item_ref(open_ + id);
     out_.raw("<price>").money(rng_.range(500, 50000)).raw("</price>\n");
     date();
     out_.raw("<quantity>").num(rng_.percent(90) ? 1 : rng_.range(2, 5));
