@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Benchmark plendrow against xsltproc, and against Xalan-C and Saxon-HE where
+they are installed, on generated auction documents.
+
+Every command runs as a whole process under /usr/bin/time. The processors take
+turns: one warm-up run each, then the timed runs in rounds. Prints a Markdown
+table per document size, and exits non-zero if any plendrow output was not
+xsltproc's output followed by CR LF.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+BENCH = Path(__file__).resolve().parent
+ROOT = BENCH.parent
+SIZES = ["10k", "1m", "20m", "100m"]
+LARGE_SIZES = {"20m", "100m"}
+STYLESHEETS = ["identity", "report", "grouping", "strings", "recursive", "queries"]
+PEERS = ["Xalan-C", "Saxon-HE"]
+SAXON_JARS = ["/usr/share/java/Saxon-HE.jar", "/usr/share/java/saxon-he.jar"]
+
+
+class Processor:
+    """An XSLT processor: a name, a version line, and how to run one transformation."""
+
+    def __init__(self, name, command, version=""):
+        self.name = name
+        self.command = command  # (doc, stylesheet, output) -> argv
+        self.version = version
+
+
+class Runs:
+    """What the runs of one processor on one stylesheet gave."""
+
+    def __init__(self):
+        self.ms = []
+        self.mb = []
+        self.failure = None  # the first problem seen, shown in the table
+        self.warning = None  # the first line the processor wrote on stderr
+
+
+def first_line(argv):
+    try:
+        out = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+    except OSError:
+        return ""
+    lines = [line.strip() for line in out.splitlines() if line.strip()]
+    return lines[0] if lines else ""
+
+
+def find_processors(plendrow):
+    mine = Processor("plendrow", lambda d, s, o: [str(plendrow), d, s, o])
+    xsltproc = Processor("xsltproc", lambda d, s, o: ["xsltproc", "--nonet", "-o", o, s, d],
+                         first_line(["xsltproc", "--version"]))
+    peers = dict.fromkeys(PEERS)
+    if shutil.which("xalan"):
+        peers["Xalan-C"] = Processor("Xalan-C", lambda d, s, o: ["xalan", "-in", d, "-xsl", s, "-out", o],
+                                     first_line(["xalan", "-v"]))
+    jar = next((j for j in SAXON_JARS if os.path.exists(j)), None)
+    if jar and shutil.which("java"):
+        java = ["java", "-cp", jar]
+        peers["Saxon-HE"] = Processor(
+            "Saxon-HE", lambda d, s, o: java + ["net.sf.saxon.Transform", f"-s:{d}", f"-xsl:{s}", f"-o:{o}"],
+            first_line(java + ["net.sf.saxon.Version"]))
+    return mine, xsltproc, peers
+
+
+def generator(args):
+    """The bench_generate program: given, built by CMake, or compiled here."""
+    if args.generator:
+        return args.generator
+    built = ROOT / "build" / "bench" / "bench_generate"
+    if built.exists():
+        return built
+    source = BENCH / "generate_auction.cc"
+    own = args.data / "bench_generate"
+    if not own.exists() or own.stat().st_mtime < source.stat().st_mtime:
+        compiler = os.environ.get("CXX", "c++")
+        subprocess.run([compiler, "-std=c++17", "-O2", "-o", str(own), str(source)], check=True)
+    return own
+
+
+def document(size, args):
+    doc = args.data / f"auction-{size}.xml"
+    if not doc.exists():
+        print(f"generating {doc}", file=sys.stderr)
+        part = doc.with_suffix(".part")
+        subprocess.run([str(generator(args)), size, str(part)], check=True)
+        part.replace(doc)
+    return doc
+
+
+def run_once(argv, out, work):
+    """Runs argv once; returns wall milliseconds, peak resident MB, exit code, stderr's start."""
+    out.unlink(missing_ok=True)
+    peak, err = work / "peak", work / "stderr"
+    with open(err, "wb") as err_file:
+        start = time.perf_counter()
+        code = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(peak), *argv],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err_file).returncode
+        ms = (time.perf_counter() - start) * 1000
+    with open(err, "rb") as err_file:
+        err_start = err_file.read(4096).decode(errors="replace")
+    return ms, int(peak.read_text().split()[-1]) / 1024, code, err_start
+
+
+def describe_mismatch(got, expected):
+    same, step = 0, 1 << 16
+    while same < min(len(got), len(expected)) and got[same:same + step] == expected[same:same + step]:
+        same += step
+    while same < min(len(got), len(expected)) and got[same] == expected[same]:
+        same += 1
+    return (f"{len(got)} bytes instead of {len(expected)}, first difference at byte {same}: "
+            f"{got[same:same + 40]!r} instead of {expected[same:same + 40]!r}")
+
+
+def bench_stylesheet(style, size, doc, runs, processors, work):
+    """Times every processor on one stylesheet; returns their Runs by name."""
+    sheet = str(BENCH / "stylesheets" / f"{style}.xsl")
+    results = {p.name: Runs() for p in processors}
+    expected = None
+    for round_number in range(runs + 1):  # round 0 is the warm-up
+        for p in processors:
+            out = work / f"out-{p.name}"
+            ms, mb, code, err = run_once(p.command(str(doc), sheet, str(out)), out, work)
+            r = results[p.name]
+            if round_number:
+                r.ms.append(ms)
+                r.mb.append(mb)
+            if code:
+                if p.name == "xsltproc":
+                    sys.exit(f"xsltproc failed (exit {code}) on {style}.xsl with {doc}:\n{err}")
+                r.failure = r.failure or f"FAILED (exit {code})"
+                print(f"!!! {p.name} failed (exit {code}) on {style} {size}: {err.strip()[:300]}", file=sys.stderr)
+            elif err.strip() and r.warning is None:
+                r.warning = err.strip().splitlines()[0]
+        if expected is None:
+            expected = (work / "out-xsltproc").read_bytes() + b"\r\n"
+        mine = results["plendrow"]
+        got = (work / "out-plendrow").read_bytes() if (work / "out-plendrow").exists() else b""
+        if got != expected and not mine.failure:
+            mine.failure = "MISMATCH"
+            print(f"!!! MISMATCH: plendrow's output for {style} {size} is not xsltproc's + CR LF: "
+                  f"{describe_mismatch(got, expected)}", file=sys.stderr)
+    return results
+
+
+def ms_text(ms):
+    return f"{ms:.1f}" if ms < 100 else f"{ms:.0f}"
+
+
+def peer_cells(mine, peer):
+    if peer is None:
+        return ["N/A", "N/A"]
+    if peer.failure:
+        return ["error", "error"]
+    mark = " \\*" if peer.warning else ""
+    ms, mb = statistics.median(peer.ms), statistics.median(peer.mb)
+    return [f"{statistics.median(mine.ms) / ms:.2f} ({ms_text(ms)} ms){mark}",
+            f"{statistics.median(mine.mb) / mb:.2f} ({mb:.0f} MB){mark}"]
+
+
+def table(size, doc, runs, rows):
+    """Markdown for one size; rows maps stylesheet -> Runs by processor name."""
+    header = ["stylesheet", "plendrow ms", "xsltproc ms", "ratio", "plendrow peak MB", "xsltproc peak MB", "ratio"]
+    for peer in PEERS:
+        header += [f"time vs {peer}", f"memory vs {peer}"]
+    header.append("output")
+    lines = [f"### {size}: {doc.name}, {doc.stat().st_size / 1e6:.2f} MB, median of {runs} run{'s' if runs > 1 else ''}", "",
+             "| " + " | ".join(header) + " |",
+             "|---" + "|---:" * (len(header) - 2) + "|---|"]
+    warned = {}
+    for style, results in rows.items():
+        mine, ref = results["plendrow"], results["xsltproc"]
+        pms, xms = statistics.median(mine.ms), statistics.median(ref.ms)
+        pmb, xmb = statistics.median(mine.mb), statistics.median(ref.mb)
+        cells = [style, ms_text(pms), ms_text(xms), f"{pms / xms:.2f}", f"{pmb:.1f}", f"{xmb:.1f}", f"{pmb / xmb:.2f}"]
+        for peer in PEERS:
+            cells += peer_cells(mine, results.get(peer))
+            if results.get(peer) and results[peer].warning and not results[peer].failure:
+                warned.setdefault(peer, (results[peer].warning, []))[1].append(style)
+        cells.append(f"**{mine.failure}**" if mine.failure else "ok")
+        lines.append("| " + " | ".join(cells) + " |")
+    for peer, (warning, styles) in warned.items():
+        first_sentence = warning.split(". ")[0][:160]
+        lines += ["", f"\\* {peer} wrote warnings for {', '.join(styles)}, the first: `{first_sentence}`"]
+    return "\n".join(lines) + "\n"
+
+
+def preface(processors, peers):
+    found = [f"{p.name} ({p.version})" if p.version else p.name for p in processors]
+    missing = [name for name, p in peers.items() if p is None]
+    lines = ["Ratios are plendrow's figure divided by the other processor's: below 1 means plendrow took less "
+             "time or memory. Times are medians of the wall time of whole processes, memory the peak resident "
+             "set size; the output column checks plendrow's output against xsltproc's followed by CR LF.", "",
+             f"Processors: {'; '.join(found)}." + (f" Not installed: {', '.join(missing)}." if missing else ""),
+             f"Machine: {os.cpu_count()} CPUs."]
+    return "\n".join(lines) + "\n"
+
+
+def chosen(text, allowed, parser, option):
+    names = [n for n in text.split(",") if n]
+    bad = [n for n in names if n not in allowed]
+    if bad or not names:
+        parser.error(f"{option}: choose from {','.join(allowed)}")
+    return names
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--plendrow", type=Path, default=ROOT / "build" / "frontend" / "plendrow",
+                        help="the plendrow program (default: build/frontend/plendrow)")
+    parser.add_argument("--sizes", default=",".join(SIZES), help="comma-separated document sizes")
+    parser.add_argument("--stylesheets", default=",".join(STYLESHEETS), help="comma-separated stylesheet names")
+    parser.add_argument("--runs", type=int, help="timed runs of each command (default 5; 3 for 20m and 100m)")
+    parser.add_argument("--data", type=Path, default=ROOT / "build" / "bench-data",
+                        help="folder of the generated documents, kept between runs (default: build/bench-data)")
+    parser.add_argument("--generator", type=Path,
+                        help="the bench_generate program (default: build/bench/bench_generate, else compiled "
+                             "into the data folder)")
+    parser.add_argument("--out", type=Path, help="also write the Markdown to this file")
+    args = parser.parse_args()
+    sizes = chosen(args.sizes, SIZES, parser, "--sizes")
+    styles = chosen(args.stylesheets, STYLESHEETS, parser, "--stylesheets")
+    if args.runs is not None and args.runs < 1:
+        parser.error("--runs must be at least 1")
+    plendrow = args.plendrow.resolve()
+    if not os.access(plendrow, os.X_OK):
+        parser.error(f"no plendrow program at {plendrow}: build it or pass --plendrow PATH")
+    for needed, package in [("/usr/bin/time", "time"), (shutil.which("xsltproc"), "xsltproc")]:
+        if not needed or not os.access(needed, os.X_OK):
+            parser.error(f"needs {needed or 'xsltproc'}: apt-get install {package}")
+    args.data.mkdir(parents=True, exist_ok=True)
+
+    mine, xsltproc, peers = find_processors(plendrow)
+    processors = [mine, xsltproc] + [p for p in peers.values() if p]
+    markdown = preface(processors, peers)
+    print(markdown, flush=True)
+    failed = False
+    for size in sizes:
+        doc = document(size, args)
+        runs = args.runs or (3 if size in LARGE_SIZES else 5)
+        rows = {}
+        for style in styles:
+            with tempfile.TemporaryDirectory(prefix="plendrow-bench-") as work:
+                rows[style] = bench_stylesheet(style, size, doc, runs, processors, Path(work))
+            mine_runs = rows[style]["plendrow"]
+            failed = failed or mine_runs.failure is not None
+            summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in rows[style].items())
+            print(f"[{size}] {style}: {summary}", file=sys.stderr, flush=True)
+        section = table(size, doc, runs, rows)
+        print(section, flush=True)
+        markdown += "\n" + section
+        if args.out:
+            args.out.write_text(markdown)
+    if failed:
+        print("!!! plendrow failed or its output did not match xsltproc's (see the output column)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
