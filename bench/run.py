@@ -76,7 +76,7 @@ def generator(args):
     """The bench_generate program: given, built by CMake, or compiled here."""
     if args.generator:
         return args.generator
-    built = ROOT / "build" / "bench" / "bench_generate"
+    built = ROOT / "build" / "bin" / "bench_generate"
     if built.exists():
         return built
     source = BENCH / "generate_auction.cc"
@@ -215,15 +215,15 @@ def chosen(text, allowed, parser, option):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--plendrow", type=Path, default=ROOT / "build" / "frontend" / "plendrow",
-                        help="the plendrow program (default: build/frontend/plendrow)")
+    parser.add_argument("--plendrow", type=Path, default=ROOT / "build" / "bin" / "plendrow",
+                        help="the plendrow program (default: build/bin/plendrow)")
     parser.add_argument("--sizes", default=",".join(SIZES), help="comma-separated document sizes")
     parser.add_argument("--stylesheets", default=",".join(STYLESHEETS), help="comma-separated stylesheet names")
     parser.add_argument("--runs", type=int, help="timed runs of each command (default 5; 3 for 20m and 100m)")
     parser.add_argument("--data", type=Path, default=ROOT / "build" / "bench-data",
                         help="folder of the generated documents, kept between runs (default: build/bench-data)")
     parser.add_argument("--generator", type=Path,
-                        help="the bench_generate program (default: build/bench/bench_generate, else compiled "
+                        help="the bench_generate program (default: build/bin/bench_generate, else compiled "
                              "into the data folder)")
     parser.add_argument("--out", type=Path, help="also write the Markdown to this file")
     args = parser.parse_args()
