@@ -142,6 +142,16 @@ TEST_F(WorkerTest, ReferencesResolveAgainstTheStylesheetsOwnDirectory) {
   EXPECT_EQ(read("out.txt"), "from data+base\r\n");
 }
 
+TEST_F(WorkerTest, ExsltServesAStylesheetThatOnlyAnIncludedOneDeclaresItFor) {
+  write("inc.xsl", stylesheet("<xsl:template match=\"/\" xmlns:str=\"http://exslt.org/strings\">"
+                              "<xsl:value-of select=\"str:padding(3, '*')\"/></xsl:template>"));
+  write("main.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:include href=\"inc.xsl\"/>"));
+  write("a.xml", "<a/>");
+  auto result = run("a.xml", "main.xsl", "out.txt");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read("out.txt"), "***\r\n");
+}
+
 TEST_F(WorkerTest, SourceIsParsedWithEntitiesAndDtdDefaults) {
   write("defs.dtd", "<!ENTITY who \"world\"><!ATTLIST a kind CDATA \"default\">");
   write("a.xml", "<!DOCTYPE a SYSTEM \"defs.dtd\"><a>&who;</a>");

@@ -1,6 +1,5 @@
 #include "library_setup.h"
 
-#include <libexslt/exslt.h>
 #include <libxml/parser.h>
 #include <libxml/uri.h>
 #include <libxml/xmlIO.h>
@@ -8,6 +7,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "diagnostics.h"
+#include "exslt_loading.h"
 #include "file_input.h"
 
 namespace posix_xmldom {
@@ -52,7 +52,7 @@ struct Libraries {
     prefs = make_security_prefs();
     // The default guards xsl:include, xsl:import and document() at compile time.
     xsltSetDefaultSecurityPrefs(prefs);
-    exsltRegisterAll();
+    load_exslt_on_demand();
   }
 };
 

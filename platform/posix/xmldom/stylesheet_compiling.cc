@@ -7,6 +7,7 @@
 #include <libxslt/xslt.h>
 
 #include "diagnostics.h"
+#include "exslt_loading.h"
 #include "failure_description.h"
 
 namespace posix_xmldom {
@@ -60,6 +61,7 @@ Stylesheet compile_stylesheet(XmlDoc* tree, DomError* error) {
   Stylesheet style;
   {
     DiagnosticCapture capture(&log);
+    load_exslt_if_declared(tree->get());
     style.reset(xsltParseStylesheetDoc(tree->get()));
   }
   // A stylesheet that was made owns the tree, also when it is then rejected.
