@@ -7,7 +7,9 @@ namespace posix_xmldom {
 
 /// The options every document is parsed with: those XSLT processors use
 /// (entities substituted, DTD attribute defaults applied), without network
-/// access, and never XML_PARSE_HUGE, so the parser's limits stay on.
+/// access, and never XML_PARSE_HUGE, so the parser's limits stay on. Short
+/// texts are kept inside their nodes (XML_PARSE_COMPACT), which saves memory
+/// on large documents and changes nothing in what is read.
 extern const int parse_options;
 
 /// Prepares the libraries on first use: diagnostics are discarded unless
