@@ -399,9 +399,12 @@ TEST_F(WindowsWorkerTest, RunsAtOnceInOneDirectoryEachGetTheirOwnOutcome) {
 }
 
 // The worker started by itself, with other command lines than the front end
-// gives it: the report file is its only output.
+// gives it: the report file is its only output. Its program name holds a
+// blank, so the command line starts with the name in quotes, as a shell
+// writes it.
 
 TEST_F(WindowsWorkerTest, WorkerGivenFewerThanThreePathsReportsThat) {
+  place("my tools " + cjk);
   auto result = run_process({text(bin_ / "zemblat.exe"), "a.xml", "b.xsl"}, text(work_));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out + result.err, "");
@@ -410,6 +413,7 @@ TEST_F(WindowsWorkerTest, WorkerGivenFewerThanThreePathsReportsThat) {
 }
 
 TEST_F(WindowsWorkerTest, WorkerEmptiesAnEarlierReportAndIgnoresPathsAfterTheThird) {
+  place("my tools " + cjk);
   write("a.xml", names_xml);
   write("s.xsl", names_as_text);
   write("plendrow.tmp", "left from an earlier run\r\n");
