@@ -30,5 +30,9 @@ ctest --test-dir "$dir" -j"$jobs" --timeout 300 --output-on-failure
 
 (cd "$dir" && cpack >/dev/null)
 package=$(ls "$dir"/plendrow-*-win64.zip)
+contents=$(cmake -E tar tf "$package")
 echo "packaged $package:"
-cmake -E tar tf "$package"
+echo "$contents"
+for file in plendrow.exe zemblat.exe README.md; do
+  grep -q "/$file\$" <<<"$contents" || { echo "test-windows: $file is missing from the package" >&2; exit 1; }
+done

@@ -1,7 +1,11 @@
 // The Windows front end run for real, against a stand-in worker: a Windows
 // program named zemblat.exe placed beside a copy of the built plendrow.exe,
 // which records how it was started and leaves the report that the test asks
-// for (see stand_in_worker_win32.cc).
+// for (see stand_in_worker_win32.cc). These are the front end's cases that the
+// real worker cannot show: the exact command line it is given, reports of any
+// form, a worker that leaves no report or fails, and workers held at once.
+// The usage line, a missing worker and the real work are in
+// windows_worker_e2e_test.cc.
 //
 // Paths are UTF-8 text; the programs' application manifest makes UTF-8 their
 // system code page, so the front end's 8-bit paths carry any character.
@@ -75,30 +79,6 @@ class WindowsFrontEndTest : public testing::Test {
   fs::path record_ = root_.path() / "record";
   fs::path bin_, work_;
 };
-
-TEST_F(WindowsFrontEndTest, FewerThanThreeArgumentsPrintUsageAndStartNothing) {
-  install_worker(bin_);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"a.xml"}, {"a.xml", "b.xsl"}}) {
-    auto result = run(args);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "plendrow xml xsl html\r\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_FALSE(worker_ran());
-    EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
-  }
-}
-
-TEST_F(WindowsFrontEndTest, MissingWorkerCannotExecuteAndLeavesTheReportAlone) {
-  write_file(work_ / "plendrow.tmp", "left from an earlier run\r\n");
-  install_worker(work_);  // only beside the front end counts
-  auto result = run({"a.xml", "b.xsl", "c.html"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "can't execute zemblat\r\n");
-  EXPECT_FALSE(worker_ran());
-  EXPECT_EQ(read_file(work_ / "plendrow.tmp"), "left from an earlier run\r\n");
-}
 
 TEST_F(WindowsFrontEndTest, WorkerGetsTheThreePathsAndTheCurrentDirectory) {
   install_worker(bin_);
