@@ -22,3 +22,6 @@ run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLENDROW_SANITIZE=ON
 
 echo "== fuzz"
 scripts/fuzz.sh
+
+echo "== windows"
+scripts/test-windows.sh
