@@ -77,6 +77,7 @@ class DomDocument final : public IXMLDOMDocument {
   ~DomDocument() = default;
 
   void forget_content() {
+    last_result_.reset();
     stylesheet_.reset();
     tree_.reset();
     compile_failed_ = false;
@@ -100,7 +101,7 @@ class DomDocument final : public IXMLDOMDocument {
       }
     }
     DomError error;
-    HRESULT hr = transform_to_text(stylesheet_.get(), source, text, &error);
+    HRESULT hr = transform_to_text(stylesheet_.get(), source, text, &last_result_, &error);
     error_ = FAILED(hr) ? error : DomError{};
     return hr;
   }
@@ -113,6 +114,10 @@ class DomDocument final : public IXMLDOMDocument {
   ULONG references_ = 1;
   XmlDoc tree_;            // owned here until compiled as a stylesheet
   Stylesheet stylesheet_;  // owns the tree once compiled
+  // The last result tree, kept until the next transformation or the release:
+  // freeing a large tree costs much, and a process that ends with this object
+  // alive gets that memory back for nothing.
+  XmlDoc last_result_;
   bool compile_failed_ = false;
   DomError error_;
 };

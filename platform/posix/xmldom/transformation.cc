@@ -76,7 +76,8 @@ void declare_utf8_charset(xmlDocPtr result) {
 
 }  // namespace
 
-HRESULT transform_to_text(xsltStylesheetPtr style, xmlDocPtr source, BSTR* text, DomError* error) {
+HRESULT transform_to_text(xsltStylesheetPtr style, xmlDocPtr source, BSTR* text, XmlDoc* tree,
+                          DomError* error) {
   *text = nullptr;
   if (security_prefs() == nullptr) {
     *error = dom_error(0, "out of memory");
@@ -112,6 +113,7 @@ HRESULT transform_to_text(xsltStylesheetPtr style, xmlDocPtr source, BSTR* text,
   if (is_html_result(result.get(), style)) declare_utf8_charset(result.get());
   HRESULT hr = serialize_result(result.get(), style, text);
   if (FAILED(hr)) *error = dom_error(0, "the result could not be serialized");
+  *tree = std::move(result);
   return hr;
 }
 

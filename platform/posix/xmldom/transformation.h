@@ -9,9 +9,11 @@
 namespace posix_xmldom {
 
 /// Applies `style` to `source` and returns the serialized result in
-/// `*text`. A transformation that reports an error, stops at
-/// xsl:message terminate="yes" or gives no result fails: `*error` then holds
-/// the reason and the line in the stylesheet where it is known.
-HRESULT transform_to_text(xsltStylesheetPtr style, xmlDocPtr source, BSTR* text, DomError* error);
+/// `*text`, and the result tree in `*tree`. A transformation that reports an
+/// error, stops at xsl:message terminate="yes" or gives no result fails:
+/// `*error` then holds the reason and the line in the stylesheet where it is
+/// known.
+HRESULT transform_to_text(xsltStylesheetPtr style, xmlDocPtr source, BSTR* text, XmlDoc* tree,
+                          DomError* error);
 
 }  // namespace posix_xmldom
