@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <windows.h>
@@ -19,8 +20,9 @@ namespace {
 // Files go in a directory of their own, so that relative references in the
 // fuzzed documents, which resolve against the documents, reach nothing else.
 std::string scratch_directory() {
-  char name[] = "/tmp/xmldom-fuzz-XXXXXX";
+  static char name[] = "/tmp/xmldom-fuzz-XXXXXX";
   if (mkdtemp(name) == nullptr) std::abort();
+  std::atexit([] { std::filesystem::remove_all(name); });
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   return name;
 }
