@@ -23,14 +23,7 @@ const char* path_of(const char* url) {
   return url;
 }
 
-int match_local(const char* url) {
-  xmlURIPtr uri = xmlParseURI(url);
-  // What does not parse as a URI is a plain path.
-  if (uri == nullptr) return 1;
-  bool local = uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0;
-  xmlFreeURI(uri);
-  return local ? 1 : 0;
-}
+int match_local(const char* url) { return names_a_local_file(url) ? 1 : 0; }
 
 void* open_input(const char* url) {
   int fd = open_local_file(path_of(url));
@@ -62,6 +55,15 @@ int close_input(void* context) {
 }
 
 }  // namespace
+
+bool names_a_local_file(const char* url) {
+  xmlURIPtr uri = xmlParseURI(url);
+  // What does not parse as a URI is a plain path.
+  if (uri == nullptr) return true;
+  bool local = uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0;
+  xmlFreeURI(uri);
+  return local;
+}
 
 int open_local_file(const char* path) {
   // O_NONBLOCK only for the open: a FIFO opens at once, and its reads then

@@ -9,6 +9,9 @@ namespace posix_xmldom {
 /// one.
 void register_file_input();
 
+/// Whether `url` is a plain path or a file: URL.
+bool names_a_local_file(const char* url);
+
 /// Opens `path` for reading without waiting on a FIFO; a directory fails
 /// with EISDIR. Returns the file
 /// descriptor, or -1 with errno set.

@@ -1,7 +1,6 @@
 #include "library_setup.h"
 
 #include <libxml/parser.h>
-#include <libxml/uri.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
@@ -15,15 +14,6 @@ namespace posix_xmldom {
 const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
 namespace {
-
-bool names_a_local_file(const char* url) {
-  xmlURIPtr uri = xmlParseURI(url);
-  // What does not parse as a URI is a plain path.
-  if (uri == nullptr) return true;
-  bool local = uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0;
-  xmlFreeURI(uri);
-  return local;
-}
 
 // xsl:include and xsl:import parse with libxslt's own options, so the
 // network is refused here as well as by XML_PARSE_NONET.
