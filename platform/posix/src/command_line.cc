@@ -77,7 +77,7 @@ std::string join(const std::vector<std::string>& arguments) {
 
 LPWSTR WINAPI GetCommandLineW() {
   // Built once, as Windows does; the text lives until the process ends.
-  static std::string* line = [] {
+  static std::string line = [] {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::string> arguments;
@@ -88,7 +88,7 @@ LPWSTR WINAPI GetCommandLineW() {
       arguments.push_back(raw.substr(start, end - start));
       start = end + 1;
     }
-    return new std::string(posix_command_line::join(arguments));
+    return posix_command_line::join(arguments);
   }();
-  return line->data();
+  return line.data();
 }

@@ -8,6 +8,7 @@
 #include "dom_error.h"
 #include "library_handles.h"
 #include "parse_error_object.h"
+#include "reference_counted.h"
 #include "stylesheet_compiling.h"
 #include "transformation.h"
 #include "xmldom_class.h"
@@ -19,7 +20,7 @@ namespace {
 // Lets the component recognise its own objects behind an IXMLDOMNode.
 const IID IID_DomDocumentObject = {0x85E8AC41, 0x0223, 0x4C8D, {0xB9, 0x34, 0xF8, 0x7B, 0xB8, 0x87, 0xE0, 0xDB}};
 
-class DomDocument final : public IXMLDOMDocument {
+class DomDocument final : public ReferenceCounted<IXMLDOMDocument> {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -31,12 +32,6 @@ class DomDocument final : public IXMLDOMDocument {
     }
     *object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   // Loading is always synchronous here, which is what false asks for.
@@ -74,7 +69,7 @@ class DomDocument final : public IXMLDOMDocument {
   }
 
  private:
-  ~DomDocument() = default;
+  ~DomDocument() override = default;
 
   void forget_content() {
     last_result_.reset();
@@ -111,7 +106,6 @@ class DomDocument final : public IXMLDOMDocument {
     return error_.code;
   }
 
-  ULONG references_ = 1;
   XmlDoc tree_;            // owned here until compiled as a stylesheet
   Stylesheet stylesheet_;  // owns the tree once compiled
   // The last result tree, kept until the next transformation or the release:

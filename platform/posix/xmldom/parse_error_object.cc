@@ -2,11 +2,13 @@
 
 #include <new>
 
+#include "reference_counted.h"
+
 namespace posix_xmldom {
 
 namespace {
 
-class ParseErrorObject final : public IXMLDOMParseError {
+class ParseErrorObject final : public ReferenceCounted<IXMLDOMParseError> {
  public:
   explicit ParseErrorObject(const DomError& error) : error_(error) {}
 
@@ -19,12 +21,6 @@ class ParseErrorObject final : public IXMLDOMParseError {
     }
     *object = nullptr;
     return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT STDMETHODCALLTYPE get_errorCode(LONG* errorCode) override {
@@ -46,9 +42,8 @@ class ParseErrorObject final : public IXMLDOMParseError {
   }
 
  private:
-  ~ParseErrorObject() = default;
+  ~ParseErrorObject() override = default;
 
-  ULONG references_ = 1;
   DomError error_;
 };
 
