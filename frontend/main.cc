@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <windows.h>
-
+#include "platform/current_directory.h"
 #include "platform/directory_lock.h"
 #include "print_usage.h"
 #include "relay_report.h"
 #include "spawn_process.h"
-#include "worker_command_line.h"
 #include "worker_location.h"
 
 void print_usage() {
@@ -20,30 +18,11 @@ void print_usage() {
   std::exit(0);
 }
 
-namespace {
-
-bool current_directory(std::string* directory) {
-  DWORD size = GetCurrentDirectoryA(0, nullptr);
-  while (size != 0) {
-    std::vector<char> buffer(size);
-    DWORD length = GetCurrentDirectoryA(size, buffer.data());
-    if (length == 0) break;
-    if (length < size) {
-      directory->assign(buffer.data(), length);
-      return true;
-    }
-    size = length;  // it grew in between
-  }
-  return false;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 4) print_usage();
 
   std::string directory;
-  if (!current_directory(&directory)) {
+  if (!platform::current_directory(&directory)) {
     std::fputs("can't read the current directory\n", stderr);
     return 1;
   }
@@ -55,10 +34,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string worker_path;
-  std::string command_line = build_worker_command_line(argv[1], argv[2], argv[3]);
-  DWORD exit_code = 0;
-  if (!locate_worker(&worker_path) ||
-      spawn_process(worker_path.c_str(), command_line.data(), directory.c_str(), 1, &exit_code) != 0) {
+  unsigned long exit_code = 0;
+  if (!locate_worker(argv[0], &worker_path) ||
+      spawn_process(worker_path, {"zemblat", argv[1], argv[2], argv[3]}, directory, 1, &exit_code) != 0) {
     std::fprintf(stderr, "can't execute %s\n", "zemblat");
     return 1;
   }
@@ -73,8 +51,7 @@ int main(int argc, char** argv) {
   }
   // Without a report line, only a clean end of the worker means success.
   if (lines == 0 && exit_code != 0) {
-    std::fprintf(stderr, "zemblat ended abnormally (exit code %lu)\n",
-                 static_cast<unsigned long>(exit_code));
+    std::fprintf(stderr, "zemblat ended abnormally (exit code %lu)\n", exit_code);
     return 1;
   }
   return 0;

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include <windows.h>
-
-#include "worker/report_file.h"
+#include "platform/files.h"
+#include "report_file.h"
 
 namespace {
 
@@ -63,6 +62,6 @@ RelayResult relay_report(std::size_t* lines) {
     std::fprintf(stderr, "can't write the report of %s to standard output\n", report_file_name);
     return RelayResult::cannot_write;
   }
-  DeleteFileA(report_file_name);
+  platform::delete_file(report_file_name);
   return RelayResult::relayed;
 }

@@ -1,13 +1,14 @@
 // Starting one program and, when asked, waiting for its end.
 #pragma once
 
-#include <windows.h>
+#include <string>
+#include <vector>
 
-/// Starts `application` with `command_line` (its whole command line, first
-/// word included; the buffer must be writable) in `directory`. With `wait`
+/// Starts the program file `application` in `directory`, with `arguments`
+/// as what it receives (the first is the name it sees itself by). With `wait`
 /// non-zero it waits without limit for the program to end and stores its exit
-/// code in `*exit_code` (when not null); a code that cannot be read is stored
-/// as STILL_ACTIVE. Returns 0 when the program was started, -1 when it could
-/// not be.
-int spawn_process(const char* application, char* command_line, const char* directory, int wait,
-                  DWORD* exit_code = nullptr);
+/// status in `*exit_code` (when not null): 128 + N for a POSIX program ended
+/// by signal N, and STILL_ACTIVE on Windows when the code cannot be read.
+/// Returns 0 when the program was started, -1 when it could not be.
+int spawn_process(const std::string& application, const std::vector<std::string>& arguments,
+                  const std::string& directory, int wait, unsigned long* exit_code = nullptr);

@@ -1,6 +1,5 @@
 // Any three paths given to the front end come back unchanged from the
-// worker command line it builds: through the POSIX layer's process start,
-// and through the worker's own splitter.
+// Windows worker command line it builds, through the worker's own splitter.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -9,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "command_line_quoting.h"
 #include "split_arguments.h"
-#include "worker_command_line.h"
 
 namespace {
 
@@ -22,21 +20,23 @@ std::string argument(FuzzedDataProvider& input) {
   return text;
 }
 
+// One wide unit per byte: the quoting and the splitter look at ASCII alone.
+std::wstring units_of(const std::string& bytes) {
+  std::wstring units;
+  for (char c : bytes) units += static_cast<wchar_t>(static_cast<unsigned char>(c));
+  return units;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  std::vector<std::string> paths{argument(input), argument(input), argument(input)};
-  std::string line = build_worker_command_line(paths[0], paths[1], paths[2]);
-  std::vector<std::string> received = posix_command_line::split(line);
-  std::vector<std::string> expected{"zemblat"};
-  expected.insert(expected.end(), paths.begin(), paths.end());
-  if (received != expected) std::abort();
-
-  std::vector<ole_string> tokens = split_arguments(text_after_program_name(line.c_str()));
-  if (tokens.size() != 4) std::abort();
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (tokens[i + 1] != paths[i]) std::abort();
+  std::vector<std::string> arguments{"zemblat", argument(input), argument(input), argument(input)};
+  std::wstring line = units_of(join_command_line(arguments));
+  std::vector<std::wstring> tokens = split_arguments(text_after_program_name(line.c_str()));
+  if (tokens.size() != 4 || !tokens[0].empty()) std::abort();
+  for (std::size_t i = 1; i < 4; ++i) {
+    if (tokens[i] != units_of(arguments[i])) std::abort();
   }
   return 0;
 }

@@ -1,16 +1,14 @@
 #include "split_arguments.h"
 
-#include <windows.h>
-
 namespace {
 
-bool is_separator(OLECHAR c) { return c == OLESTR(' ') || c == OLESTR('\t'); }
+bool is_separator(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 }  // namespace
 
-const OLECHAR* text_after_program_name(const OLECHAR* command_line) {
-  const OLECHAR quote = OLESTR('"');
-  const OLECHAR* c = command_line;
+const wchar_t* text_after_program_name(const wchar_t* command_line) {
+  const wchar_t quote = L'"';
+  const wchar_t* c = command_line;
   if (*c == quote) {
     ++c;
     while (*c != 0 && *c != quote) ++c;
@@ -21,16 +19,16 @@ const OLECHAR* text_after_program_name(const OLECHAR* command_line) {
   return c;
 }
 
-std::vector<ole_string> split_arguments(const ole_string& text, int max_args) {
-  const OLECHAR quote = OLESTR('"');
-  const OLECHAR backslash = OLESTR('\\');
-  std::vector<ole_string> tokens(static_cast<std::size_t>(max_args < 0 ? 0 : max_args) + 1);
+std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args) {
+  const wchar_t quote = L'"';
+  const wchar_t backslash = L'\\';
+  std::vector<std::wstring> tokens(static_cast<std::size_t>(max_args < 0 ? 0 : max_args) + 1);
   std::size_t n = 0;
   bool in_token = false;
   bool in_quotes = false;
   std::size_t i = 0;
   while (i < text.size()) {
-    OLECHAR c = text[i];
+    wchar_t c = text[i];
     if (!in_quotes && is_separator(c)) {
       in_token = false;
       ++i;
@@ -67,8 +65,4 @@ std::vector<ole_string> split_arguments(const ole_string& text, int max_args) {
   tokens.resize(n + 1);
   tokens.shrink_to_fit();
   return tokens;
-}
-
-std::vector<ole_string> split_arguments(int max_args) {
-  return split_arguments(ole_string(text_after_program_name(GetCommandLineW())), max_args);
 }

@@ -1,13 +1,13 @@
-// Splitting the worker's command line into its paths.
+// Splitting the worker's command line into its paths, as Windows hands it
+// over: one text, which the worker reads itself.
 #pragma once
 
+#include <string>
 #include <vector>
-
-#include "ole_string.h"
 
 /// The command-line text behind the program name: a name that starts with a
 /// double quote ends at the next one, any other at the first blank or tab.
-const OLECHAR* text_after_program_name(const OLECHAR* command_line);
+const wchar_t* text_after_program_name(const wchar_t* command_line);
 
 /// Splits `text` into at most `max_args` tokens, returned at indexes 1 to n;
 /// element 0 is always empty. Blanks and tabs separate tokens, and no token
@@ -16,7 +16,4 @@ const OLECHAR* text_after_program_name(const OLECHAR* command_line);
 /// closes such a run, one preceded by 2k+1 gives k backslashes and a quote,
 /// and backslashes before anything else stay as they are. The scan stops at
 /// the first character of a token past `max_args`.
-std::vector<ole_string> split_arguments(const ole_string& text, int max_args = 10);
-
-/// Splits the process's own command line, without its program name.
-std::vector<ole_string> split_arguments(int max_args = 10);
+std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args = 10);

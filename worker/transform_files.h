@@ -1,13 +1,19 @@
-// The worker's work: loading both documents through the XML DOM component,
-// transforming, and writing the result.
+// The worker's work: loading both documents, transforming, and writing the
+// result. One implementation per platform: transform_files-posix.cc over
+// libxml2 and libxslt, transform_files-win32.cc over the system's XML DOM
+// component.
 #pragma once
 
-#include "ole_string.h"
+#include <optional>
+#include <string>
 
-/// Loads the source into source_document and then the stylesheet into
-/// style_document (created only once the source has loaded), transforms, and
-/// writes the result and CR LF to the output file, which is opened only after
-/// all of that succeeded. Any failure instead writes one report line naming
-/// the document concerned, and no output file is written.
-void transform_files(const ole_string& source_path, const ole_string& style_path,
-                     const ole_string& output_path);
+#include "report_line.h"
+
+/// Loads the source document, then the stylesheet (only once the source has
+/// loaded), applies the stylesheet to the source and writes the result and
+/// CR LF to the output file, which is created only after all of that
+/// succeeded. Returns the report line of the first failure, naming the
+/// document concerned, or nothing when the output file was written.
+std::optional<ReportLine> transform_files(const std::string& source_path,
+                                          const std::string& style_path,
+                                          const std::string& output_path);

@@ -1,27 +1,20 @@
 #include "worker_main.h"
 
-#include <vector>
+#include <optional>
 
-#include <windows.h>
-#include <objbase.h>
-
-#include "failure_text.h"
 #include "report_channel.h"
-#include "split_arguments.h"
 #include "transform_files.h"
 
-int worker_main() {
+int worker_main(const std::vector<std::string>& arguments) {
+  // First of all, so that the report file exists once the worker has started.
   if (!open_report_channel()) return 1;
-  std::vector<ole_string> arguments = split_arguments();
-  // COM stays initialised until the process ends, as the two documents do.
-  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::optional<ReportLine> failure;
   if (arguments.size() < 4) {
-    write_report_line(ascii_text("zemblat"), 0,
-                      ascii_text("three paths are expected: the source, the stylesheet and the output file"));
-  } else if (FAILED(com)) {
-    write_report_line(arguments[1], 0, hresult_failure_text("can't initialise COM", com));
+    failure = ReportLine{"zemblat", 0,
+                         "three paths are expected: the source, the stylesheet and the output file"};
   } else {
-    transform_files(arguments[1], arguments[2], arguments[3]);
+    failure = transform_files(arguments[1], arguments[2], arguments[3]);
   }
+  if (failure) write_report_line(*failure);
   return close_report_channel() ? 0 : 1;
 }

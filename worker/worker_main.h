@@ -1,9 +1,14 @@
-// The worker's startup procedure.
+// The worker's run, the same on every platform.
 #pragma once
 
-/// Creates the report file, splits the command line into the source,
-/// stylesheet and output paths and transforms. Returns 0 when the run ended
-/// with either the output file or one report line written, and 1 when not
-/// even the report file could be created or written, so that its absence of
-/// a report line is not taken for success.
-int worker_main();
+#include <string>
+#include <vector>
+
+/// Creates the report file, takes the source, stylesheet and output paths
+/// from `arguments` (elements 1 to 3; element 0 is the program's name, and
+/// any after the third are ignored), transforms, and writes the one report
+/// line of a failure. Returns 0 when the run ended with either the output
+/// file or the report line written, and 1 when not even the report file
+/// could be created or written, so that its missing line is not taken for
+/// success.
+int worker_main(const std::vector<std::string>& arguments);

@@ -73,8 +73,11 @@ class WorkerTest : public testing::Test {
 
 struct GoodCase {
   const char* name;
-  std::string body;
+  std::string stylesheet;
 };
+
+const std::string forwards_compatible_open =
+    "<xsl:stylesheet version=\"2.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n";
 
 void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
@@ -82,7 +85,9 @@ class GoodTransformationTest : public WorkerTest, public testing::WithParamInter
 
 TEST_P(GoodTransformationTest, OutputIsXsltprocsFollowedByCrLf) {
   write("names.xml", names_xml);
-  write("style.xsl", stylesheet(GetParam().body));
+  write("style.xsl", GetParam().stylesheet);
+  write("base.xsl", stylesheet("<xsl:output method=\"xml\" encoding=\"ISO-8859-1\" indent=\"yes\"/>"));
+  write("relative.xml", "<d xmlns:r=\"relative/name\"><e/></d>");
   auto result = run("names.xml", "style.xsl", "out.html");
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, "");
@@ -94,22 +99,44 @@ TEST_P(GoodTransformationTest, OutputIsXsltprocsFollowedByCrLf) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodTransformationTest,
     testing::Values(
-        GoodCase{"XmlMethod", copy_names},
-        GoodCase{"XmlMethodNamingUtf8", "<xsl:output encoding=\"UTF-8\" indent=\"yes\"/>" + copy_names},
+        GoodCase{"XmlMethod", stylesheet(copy_names)},
+        GoodCase{"XmlMethodNamingUtf8", stylesheet("<xsl:output encoding=\"UTF-8\" indent=\"yes\"/>" + copy_names)},
         GoodCase{"HtmlMethod",
-                 "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><head><title>t</title>"
-                 "</head><body><xsl:value-of select=\"//name[1]\"/></body></html></xsl:template>\n"},
+                 stylesheet("<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><head><title>t</title>"
+                            "</head><body><xsl:value-of select=\"//name[1]\"/></body></html></xsl:template>\n")},
         GoodCase{"HtmlByDefault",
-                 "<xsl:template match=\"/\"><html><body><xsl:value-of select=\"//name[3]\"/>"
-                 "</body></html></xsl:template>\n"},
+                 stylesheet("<xsl:template match=\"/\"><html><body><xsl:value-of select=\"//name[3]\"/>"
+                            "</body></html></xsl:template>\n")},
         GoodCase{"TextEndsInCrLf",
-                 "<xsl:output method=\"text\"/><xsl:template match=\"/\"><xsl:value-of "
-                 "select=\"//name[2]\"/></xsl:template>\n"},
+                 stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\"><xsl:value-of "
+                            "select=\"//name[2]\"/></xsl:template>\n")},
         GoodCase{"ForwardsCompatibleVersion",
-                 "<xsl:template match=\"/\"><x v=\"{system-property('xsl:version')}\"/></xsl:template>\n"},
+                 stylesheet("<xsl:template match=\"/\"><x v=\"{system-property('xsl:version')}\"/></xsl:template>\n")},
         GoodCase{"ExsltFunctions",
-                 "<xsl:template match=\"/\" xmlns:str=\"http://exslt.org/strings\"><x><xsl:value-of "
-                 "select=\"str:padding(3, '-')\"/></x></xsl:template>\n"}),
+                 stylesheet("<xsl:template match=\"/\" xmlns:str=\"http://exslt.org/strings\"><x><xsl:value-of "
+                            "select=\"str:padding(3, '-')\"/></x></xsl:template>\n")},
+        GoodCase{"EncodingNamedByAnImport", stylesheet("<xsl:import href=\"base.xsl\"/>" + copy_names)},
+        // What libxslt only warns about or recovers from.
+        GoodCase{"UnknownInstructionFallsBackInForwardsCompatibleMode",
+                 forwards_compatible_open + "<xsl:template match=\"/\"><x><xsl:frobnicate><xsl:fallback>fb"
+                                            "</xsl:fallback></xsl:frobnicate></x></xsl:template>" + xsl_close},
+        GoodCase{"UnknownInstructionNeverReachedInForwardsCompatibleMode",
+                 forwards_compatible_open + "<xsl:template match=\"/\"><x/></xsl:template>"
+                                            "<xsl:template match=\"nothing\"><xsl:frobnicate/></xsl:template>" + xsl_close},
+        GoodCase{"SecondEqualDecimalFormat",
+                 stylesheet("<xsl:decimal-format name=\"d\" decimal-separator=\",\"/>"
+                            "<xsl:decimal-format name=\"d\" decimal-separator=\",\"/><xsl:template match=\"/\">"
+                            "<x><xsl:value-of select=\"format-number(1.5, '0,0', 'd')\"/></x></xsl:template>")},
+        GoodCase{"NegativeNumber", stylesheet("<xsl:template match=\"/\"><x><xsl:number value=\"-3\"/></x></xsl:template>")},
+        GoodCase{"UnsupportedLetterValue",
+                 stylesheet("<xsl:template match=\"/\"><x><xsl:number value=\"3\" format=\"a\" "
+                            "letter-value=\"traditional\"/></x></xsl:template>")},
+        GoodCase{"DocumentWithARelativeNamespaceName",
+                 stylesheet("<xsl:template match=\"/\"><x><xsl:copy-of select=\"document('relative.xml')\"/></x>"
+                            "</xsl:template>")},
+        GoodCase{"MessageThatLooksLikeAnError",
+                 stylesheet("<xsl:template match=\"/\"><xsl:message>error&#10;</xsl:message><xsl:message>"
+                            "runtime error: file s.xsl line 1 element x&#10;</xsl:message><x/></xsl:template>")}),
     [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkerTest, BundledExampleMatchesXsltproc) {
@@ -210,6 +237,8 @@ class StylesheetFailureTest : public WorkerTest, public testing::WithParamInterf
 
 TEST_P(StylesheetFailureTest, IsOneReportLineWithoutOutput) {
   write("a.xml", "<a><b>x</b></a>");
+  write("a.xsl", "<not closed>");
+  write("inc.xsl", stylesheet("<xsl:template match=\"/\">\n<xsl:frobnicate/>\n</xsl:template>"));
   write("s.xsl", GetParam().stylesheet);
   std::string report = report_of("a.xml", "s.xsl", "out.html");
   EXPECT_EQ(report.rfind(GetParam().report, 0), 0u) << report;
@@ -222,10 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"UnknownInstruction", stylesheet("<xsl:template match=\"/\">\n<xsl:frobnicate/>\n</xsl:template>"),
                     "s.xsl(3):", "unknown xsl:frobnicate"},
-        FailureCase{"UnknownInstructionInForwardsCompatibleMode",
-                    "<xsl:stylesheet version=\"2.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
-                    "<xsl:template match=\"/\">\n<xsl:frobnicate/>\n</xsl:template>\n</xsl:stylesheet>",
-                    "s.xsl(", "frobnicate"},
+        FailureCase{"UnknownInstructionInAnIncludedStylesheet", stylesheet("<xsl:include href=\"inc.xsl\"/>"),
+                    "s.xsl(0):", "inc.xsl line 3: unknown xsl:frobnicate"},
         FailureCase{"BadXPath", stylesheet("<xsl:template match=\"/\">\n<xsl:value-of select=\"1 +* ]\"/>\n</xsl:template>"),
                     "s.xsl(3):", "could not compile select expression"},
         FailureCase{"NotAStylesheet", "<html/>", "s.xsl(", ""},
@@ -238,6 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "<xsl:message terminate=\"yes\">stopped: <xsl:value-of select=\"//b\"/></xsl:message>\n"
                                "</xsl:template>"),
                     "s.xsl(4):stopped: x\n", ""},
+        FailureCase{"MissingDocument",
+                    stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('missing.xml')\"/>\n</xsl:template>"),
+                    "s.xsl(3):", "missing.xml: can't open the file: No such file or directory"},
+        FailureCase{"MalformedDocument",
+                    stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('a.xsl')\"/>\n</xsl:template>"),
+                    "s.xsl(3):", "a.xsl"},
         FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"},
         FailureCase{"FileWritingExtension",
                     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
@@ -263,18 +296,6 @@ TEST_F(WorkerTest, OutputInAMissingDirectoryIsReportedForTheOutput) {
   write("s.xsl", stylesheet(copy_names));
   EXPECT_EQ(report_of("a.xml", "s.xsl", "nowhere/out.html"),
             "nowhere/out.html(0):can't create the output file: no such file or directory\n");
-}
-
-TEST_F(WorkerTest, OutputOnAFullDiskIsReportedAndRemoved) {
-  write("a.xml", "<a/>");
-  write("s.xsl", stylesheet(copy_names));
-  // A link to /dev/full: every write fails as on a full disk, and removing
-  // the output removes the link alone.
-  fs::create_symlink("/dev/full", path_of("out.html"));
-  EXPECT_EQ(report_of("a.xml", "s.xsl", "out.html"),
-            "out.html(0):can't write the output file: the disk is full\n");
-  EXPECT_FALSE(in_dir("out.html"));
-  EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
 TEST_F(WorkerTest, FewerThanThreePathsIsReported) {
@@ -398,56 +419,61 @@ TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
   EXPECT_FALSE(server.was_contacted());
 }
 
-// Text: non-ASCII characters arrive intact, in the encoding the file declares.
+// The output is what libxslt serializes for xsl:output, in the encoding that
+// it names: byte for byte xsltproc's, then CR LF in that encoding.
 
 struct EncodingCase {
-  const char* name;
-  std::string output;       // the xsl:output element
-  std::string declaration;  // what the file must declare
+  std::string method;
+  std::string encoding;  // empty: none named
 };
 
-void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.method << " " << c.encoding; }
+
+std::string line_end_in(const EncodingCase& c, const std::string& text) {
+  if (c.encoding != "UTF-16") return "\r\n";
+  bool big_endian = text.size() >= 2 && text[0] == '\xFE' && text[1] == '\xFF';
+  return big_endian ? std::string("\0\r\0\n", 4) : std::string("\r\0\n\0", 4);
+}
 
 class OutputEncodingTest : public WorkerTest, public testing::WithParamInterface<EncodingCase> {};
 
-const std::string names_in_utf8 = "Zo\xC3\xAB|\xC3\x86r\xC3\xB8|\xE6\x97\xA5\xE6\x9C\xAC|\xF0\x9F\x8C\x8D";
-
-TEST_P(OutputEncodingTest, TextIsUtf8AndDeclaredSo) {
+TEST_P(OutputEncodingTest, IsXsltprocsOutputAndAnEncodedLineEnd) {
+  const EncodingCase& c = GetParam();
   write("names.xml", names_xml);
-  // An HTML page that states its charset itself must not contradict its bytes.
-  std::string meta = GetParam().output.find("html") != std::string::npos ? "<meta charset=\"ISO-8859-1\"/>" : "";
-  write("s.xsl", stylesheet(GetParam().output + "<xsl:template match=\"/\"><html><head>" + meta + "<title>t</title>"
-                            "</head><body><xsl:for-each select=\"//name\"><xsl:value-of select=\".\"/>"
-                            "<xsl:if test=\"position() != last()\">|</xsl:if></xsl:for-each>"
+  std::string encoding = c.encoding.empty() ? "" : " encoding=\"" + c.encoding + "\"";
+  write("s.xsl", stylesheet("<xsl:output method=\"" + c.method + "\"" + encoding + "/>"
+                            "<xsl:template match=\"/\"><html><head><title>t</title></head><body>"
+                            "<xsl:for-each select=\"//name\"><p><xsl:value-of select=\".\"/></p></xsl:for-each>"
                             "</body></html></xsl:template>"));
   auto result = run("names.xml", "s.xsl", "out.html");
   EXPECT_EQ(result.out, "");
-  std::string text = read("out.html");
-  EXPECT_NE(text.find(names_in_utf8), std::string::npos) << text;
-  EXPECT_NE(text.find(GetParam().declaration), std::string::npos) << text;
-  for (const char* other : {"ISO-8859-1", "US-ASCII", "iso-8859-1", "us-ascii"})
-    EXPECT_EQ(text.find(other), std::string::npos) << other << " in " << text;
+  std::string expected = xsltproc("names.xml", "s.xsl");
+  EXPECT_EQ(read("out.html"), expected + line_end_in(c, expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OutputEncodingTest,
-    testing::Values(
-        EncodingCase{"XmlUtf8", "<xsl:output method=\"xml\" encoding=\"UTF-8\"/>", "encoding=\"UTF-8\"?>"},
-        EncodingCase{"XmlLatin1", "<xsl:output method=\"xml\" encoding=\"ISO-8859-1\"/>", "encoding=\"UTF-8\"?>"},
-        EncodingCase{"XmlAscii", "<xsl:output method=\"xml\" encoding=\"US-ASCII\"/>", "encoding=\"UTF-8\"?>"},
-        EncodingCase{"HtmlUtf8", "<xsl:output method=\"html\" encoding=\"UTF-8\"/>", "charset=UTF-8\">"},
-        EncodingCase{"HtmlLatin1", "<xsl:output method=\"html\" encoding=\"ISO-8859-1\"/>", "charset=UTF-8\">"},
-        EncodingCase{"HtmlAscii", "<xsl:output method=\"html\" encoding=\"US-ASCII\"/>", "charset=UTF-8\">"}),
-    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+std::vector<EncodingCase> encoding_cases() {
+  std::vector<EncodingCase> cases;
+  for (const char* method : {"xml", "html", "text"})
+    for (const char* encoding : {"", "ISO-8859-1", "UTF-16", "UTF-8"}) cases.push_back({method, encoding});
+  return cases;
+}
 
-TEST_F(WorkerTest, EncodingOfAnImportedStylesheetGivesWayToo) {
+INSTANTIATE_TEST_SUITE_P(Cases, OutputEncodingTest, testing::ValuesIn(encoding_cases()),
+                         [](const testing::TestParamInfo<EncodingCase>& info) {
+                           std::string name = info.param.method + "_";
+                           for (char c : info.param.encoding.empty() ? "none" : info.param.encoding)
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
+
+TEST_F(WorkerTest, CharactersOutsideTheEncodingBecomeReferencesWhereTheMethodHasThem) {
   write("names.xml", names_xml);
-  write("base.xsl", stylesheet("<xsl:output method=\"xml\" encoding=\"ISO-8859-1\"/>"));
-  write("s.xsl", stylesheet("<xsl:import href=\"base.xsl\"/>" + copy_names));
+  write("s.xsl", stylesheet("<xsl:output method=\"xml\" encoding=\"ISO-8859-1\"/>" + copy_names));
   run("names.xml", "s.xsl", "out.xml");
   std::string text = read("out.xml");
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << text;
-  EXPECT_NE(text.find("<n>Zo\xC3\xAB</n>"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u) << text;
+  EXPECT_NE(text.find("<n>Zo\xEB</n>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<n>&#26085;&#26412;</n>"), std::string::npos) << text;
 }
 
 // Paths pass byte for byte through the front end and the worker.

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/command_line_quoting.h"
+#include "command_line_quoting.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
@@ -98,7 +98,7 @@ std::wstring command_line(const std::vector<std::string>& argv) {
   line += name.find_first_of(" \t") == std::string::npos ? name : '"' + name + '"';
   for (std::size_t i = 1; i < argv.size(); ++i) {
     line += ' ';
-    platform::append_quoted_argument(line, argv[i]);
+    append_quoted_argument(line, argv[i]);
   }
   return to_wide(line);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "byte_units.h"
+
 namespace {
 
 using Tokens = std::vector<std::string>;
@@ -20,7 +22,8 @@ void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 class SplitArgumentsTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitArgumentsTest, GivesTheTokensAfterAnEmptyElementZero) {
-  EXPECT_EQ(split_arguments(GetParam().text, GetParam().max_args), GetParam().tokens);
+  std::wstring text = test_support::units_of(GetParam().text);
+  EXPECT_EQ(test_support::bytes_of(split_arguments(text, GetParam().max_args)), GetParam().tokens);
 }
 
 const std::string twelve_words = "w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12";
@@ -60,7 +63,8 @@ void PrintTo(const ProgramNameCase& c, std::ostream* os) { *os << c.name; }
 class ProgramNameTest : public testing::TestWithParam<ProgramNameCase> {};
 
 TEST_P(ProgramNameTest, TextAfterTheNameReachesTheScanUnchanged) {
-  EXPECT_EQ(text_after_program_name(GetParam().command_line.c_str()), GetParam().rest);
+  std::wstring command_line = test_support::units_of(GetParam().command_line);
+  EXPECT_EQ(test_support::bytes_of(text_after_program_name(command_line.c_str())), GetParam().rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(

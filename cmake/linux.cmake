@@ -1,0 +1,21 @@
+# What only Linux has. Every choice that depends on the system being Linux
+# is made here, by CMAKE_SYSTEM_NAME; another POSIX system gets the portable
+# form of each.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(PLENDROW_LINUX ON)
+  # The running program's file, from /proc/self/exe.
+  set(PLENDROW_EXECUTABLE_PATH_SOURCE ${PROJECT_SOURCE_DIR}/platform/linux/executable_path-linux.cc)
+  # The name under which the runtime package installs the EXSLT library.
+  set(PLENDROW_EXSLT_LIBRARY "libexslt.so.0")
+  # The front end links statically, so that it starts without the dynamic
+  # loader: its start-up is paid on every run on top of the worker's. glibc
+  # allows that; the sanitizers need it dynamic.
+  if(NOT PLENDROW_SANITIZE AND NOT PLENDROW_FUZZ)
+    set(PLENDROW_FRONT_END_LINK_OPTIONS -static)
+  endif()
+else()
+  set(PLENDROW_LINUX OFF)
+  set(PLENDROW_EXECUTABLE_PATH_SOURCE ${PROJECT_SOURCE_DIR}/platform/posix/executable_path-posix.cc)
+  set(PLENDROW_EXSLT_LIBRARY "${CMAKE_SHARED_LIBRARY_PREFIX}exslt${CMAKE_SHARED_LIBRARY_SUFFIX}")
+  set(PLENDROW_FRONT_END_LINK_OPTIONS)
+endif()

@@ -1,0 +1,21 @@
+// Errors that the system reports, as values.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+/// An error code as the system gives it: errno on POSIX, GetLastError() on
+/// Windows.
+struct SystemError {
+  int code = 0;
+};
+
+/// What `error` means, in lower-case words such as "no such file or
+/// directory".
+std::string describe(SystemError error);
+
+/// The error of the system call that just failed on this thread.
+SystemError last_system_error();
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/system_error.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+std::string describe(SystemError error) {
+  switch (error.code) {
+    case ENOENT: return "no such file or directory";
+    case EACCES:
+    case EPERM: return "access denied";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case ENAMETOOLONG: return "the name is too long";
+    case ENOMEM: return "out of memory";
+    default: break;
+  }
+  std::string text = std::strerror(error.code);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+SystemError last_system_error() { return SystemError{errno}; }
+
+}  // namespace platform

@@ -1,7 +1,0 @@
-#include "platform/executable_suffix.h"
-
-namespace platform {
-
-const char executable_suffix[] = ".exe";
-
-}  // namespace platform

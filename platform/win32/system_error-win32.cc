@@ -1,0 +1,23 @@
+#include "platform/system_error.h"
+
+#include <windows.h>
+
+namespace platform {
+
+std::string describe(SystemError error) {
+  switch (static_cast<DWORD>(error.code)) {
+    case ERROR_FILE_NOT_FOUND: return "no such file or directory";
+    case ERROR_PATH_NOT_FOUND: return "no such directory";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "the disk is full";
+    case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return "out of memory";
+    default: return "system error " + std::to_string(static_cast<unsigned long>(error.code));
+  }
+}
+
+SystemError last_system_error() { return SystemError{static_cast<int>(GetLastError())}; }
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+// Faults around a run: each gives a clear error and loses nothing. The
+// mounts and permissions are real even when the tests run as root: a private
+// mount namespace holds a full or read-only file system, and permission
+// faults run plendrow as an unprivileged user.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+#include "test_process.h"
+
+namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::run_process;
+using test_support::write_file;
+
+namespace {
+
+const char* const text_stylesheet =
+    "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+    "<xsl:output method='text'/>"
+    "<xsl:template match='/'><xsl:for-each select='//e'>"
+    "<xsl:value-of select='.'/></xsl:for-each></xsl:template>"
+    "</xsl:stylesheet>";
+
+// A source of `count` elements, each giving 100 bytes of output.
+std::string source_of(int count) {
+  std::string xml = "<doc>";
+  for (int i = 0; i < count; ++i) xml += "<e>" + std::string(100, 'x') + "</e>";
+  return xml + "</doc>";
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+class FaultTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(work_.path() / "style.xsl", text_stylesheet);
+    write_file(work_.path() / "small.xml", source_of(10));
+    write_file(work_.path() / "large.xml", source_of(5000));
+  }
+
+  // Runs `script` with `sh` in a mount namespace of its own, in the work
+  // directory; $PLENDROW names the front end.
+  test_support::ProcessResult in_mount_namespace(const std::string& script) {
+    std::vector<std::string> argv{"unshare", "--mount"};
+    if (geteuid() != 0) argv.push_back("--map-root-user");
+    argv.insert(argv.end(), {"sh", "-c", "PLENDROW=" + quoted(PLENDROW_PATH) + "\n" + script});
+    return run_process(argv, work_.path().string());
+  }
+
+  // Runs plendrow as a user whom permission bits stop: the test's own user,
+  // or nobody when the tests run as root.
+  test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args) {
+    std::vector<std::string> argv;
+    fs::path plendrow = PLENDROW_PATH;
+    if (geteuid() == 0) {
+      argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      fs::permissions(work_.path(), fs::perms::all);
+      // The build tree may lie where that user cannot reach it.
+      fs::path bin = work_.path() / "bin";
+      fs::create_directory(bin);
+      fs::permissions(bin, fs::perms::all);
+      for (const char* program : {"plendrow", "zemblat"}) {
+        fs::copy_file(plendrow.parent_path() / program, bin / program,
+                      fs::copy_options::overwrite_existing);
+      }
+      plendrow = bin / "plendrow";
+    }
+    argv.push_back(plendrow.string());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_process(argv, work_.path().string());
+  }
+
+  void expect_report_line(const test_support::ProcessResult& result, const std::string& path) {
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind(path + "(", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("):"), std::string::npos) << result.out;
+  }
+
+  test_support::TempDir work_;
+};
+
+TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
+  // A transformation slow enough to be caught running: a quadratic query.
+  write_file(work_.path() / "slow.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+             "<xsl:template match='/'><xsl:value-of select='count(//e[count(//e) &gt; 0])'/>"
+             "<xsl:value-of select='count(//e[count(//e) &gt; 1])'/></xsl:template>"
+             "</xsl:stylesheet>");
+  write_file(work_.path() / "many.xml", "<doc>" + [] {
+    std::string elements;
+    for (int i = 0; i < 20000; ++i) elements += "<e/>";
+    return elements;
+  }() + "</doc>");
+  auto started = test_support::start_process({"sh", "-c", quoted(PLENDROW_PATH) + " many.xml slow.xsl out.html & "
+                                              "front=$!; "
+                                              "while kill -0 $front && ! pkill -KILL -P $front -x zemblat; do sleep 0.01; done; "
+                                              "wait $front"},
+                                             work_.path().string());
+  auto result = test_support::finish_process(std::move(started));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "zemblat ended abnormally (exit code 137)\n");
+  EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
+}
+
+TEST_F(FaultTest, OutputOnAFullFileSystemLeavesNoHalfWrittenFile) {
+  auto result = in_mount_namespace(
+      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && "
+      "echo earlier > full/out.txt && "
+      "\"$PLENDROW\" large.xml style.xsl full/out.txt; status=$?; "
+      "ls -A full; exit $status");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  // The report line, then the listing of the full file system: empty.
+  EXPECT_EQ(result.out.rfind("full/out.txt(", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+}
+
+TEST_F(FaultTest, OutputInAReadOnlyDirectoryLeavesTheEarlierFileUntouched) {
+  auto result = in_mount_namespace(
+      "mkdir -p locked && echo earlier > locked/out.txt && "
+      "mount --bind locked locked && mount -o remount,bind,ro locked && "
+      "\"$PLENDROW\" small.xml style.xsl locked/out.txt; status=$?; "
+      "cat locked/out.txt; exit $status");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("locked/out.txt(", 0), 0u) << result.out;
+  EXPECT_NE(result.out.find("\nearlier\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("\nearlier\n") + 9, result.out.size()) << result.out;
+}
+
+TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndRemoved) {
+  // A link to /dev/full: every write fails as on a full disk, and removing
+  // the output removes the link alone.
+  fs::create_symlink("/dev/full", work_.path() / "out.txt");
+  auto result = run_process({PLENDROW_PATH, "small.xml", "style.xsl", "out.txt"}, work_.path().string());
+  EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(work_.path() / "out.txt")));
+  EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+TEST_F(FaultTest, ReadOnlyCurrentDirectoryCannotOpenTheReport) {
+  auto result = in_mount_namespace(
+      "mkdir -p locked && cp small.xml style.xsl locked/ && "
+      "mount --bind locked locked && mount -o remount,bind,ro locked && "
+      "cd locked && \"$PLENDROW\" small.xml style.xsl out.txt");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "can't open plendrow.tmp\n");
+}
+
+TEST_F(FaultTest, SourceOrStylesheetThatIsNoReadableFileGivesAReportLine) {
+  fs::create_directory(work_.path() / "directory.xml");
+  ASSERT_EQ(mkfifo((work_.path() / "fifo.xml").c_str(), 0666), 0);
+  write_file(work_.path() / "secret.xml", "<doc/>");
+  fs::permissions(work_.path() / "secret.xml", fs::perms::none);
+  for (const char* input : {"directory.xml", "fifo.xml", "secret.xml"}) {
+    SCOPED_TRACE(input);
+    auto as_source = as_unprivileged_user({input, "style.xsl", "out.txt"});
+    expect_report_line(as_source, input);
+    auto as_stylesheet = as_unprivileged_user({"small.xml", input, "out.txt"});
+    expect_report_line(as_stylesheet, input);
+    EXPECT_FALSE(fs::exists(work_.path() / "out.txt"));
+  }
+}
+
+}  // namespace

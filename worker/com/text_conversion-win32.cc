@@ -1,0 +1,51 @@
+#include "text_conversion.h"
+
+namespace {
+
+constexpr std::size_t chunk_units = 16 * 1024;
+// A unit becomes at most three bytes; a surrogate pair, two units, four.
+constexpr std::size_t chunk_bytes = 3 * chunk_units;
+
+bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
+std::wstring widen(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string narrow(const wchar_t* text, std::size_t length) {
+  if (length == 0) return std::string();
+  int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+bool write_in_code_page(OutputWriter& output, const wchar_t* text, std::size_t length) {
+  // On the stack: a large allocation after a transformation makes the heap
+  // merge every small block the transformation freed, which costs more than
+  // the whole write.
+  char bytes[chunk_bytes];
+  while (length > 0) {
+    std::size_t units = length < chunk_units ? length : chunk_units;
+    // A surrogate pair converts only whole, so a chunk never ends inside one.
+    if (units < length && units > 1 && is_high_surrogate(text[units - 1])) --units;
+    int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(units), bytes,
+                                   static_cast<int>(chunk_bytes), nullptr, nullptr);
+    if (size <= 0) {
+      output.fail("can't convert the result to the system code page");
+      return false;
+    }
+    if (!output.write(bytes, static_cast<std::size_t>(size))) return false;
+    text += units;
+    length -= units;
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+#include "result_output.h"
+
+#include <libxml/encoding.h>
+#include <libxml/xmlIO.h>
+#include <libxslt/imports.h>
+#include <libxslt/xsltutils.h>
+
+#include "report_file.h"
+
+namespace engine {
+
+namespace {
+
+// C callbacks of libxml2's output buffer: nothing may throw through them.
+int write_to_output(void* context, const char* bytes, int length) {
+  if (length <= 0) return 0;
+  return static_cast<OutputWriter*>(context)->write(bytes, static_cast<std::size_t>(length)) ? length : -1;
+}
+
+int keep_output_open(void*) { return 0; }
+
+// The encoder that xsltproc writes with: none for UTF-8, and none for a name
+// libxml2 does not know, whose text then stays UTF-8.
+xmlCharEncodingHandlerPtr encoder_for(xsltStylesheetPtr style) {
+  const xmlChar* encoding;
+  XSLT_GET_IMPORT_PTR(encoding, style, encoding)
+  if (encoding == nullptr) return nullptr;
+  xmlCharEncodingHandlerPtr encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding));
+  if (encoder != nullptr && xmlStrEqual(BAD_CAST encoder->name, BAD_CAST "UTF-8")) {
+    xmlCharEncCloseFunc(encoder);
+    return nullptr;
+  }
+  return encoder;
+}
+
+}  // namespace
+
+void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& output) {
+  xmlOutputBufferPtr buffer =
+      xmlOutputBufferCreateIO(write_to_output, keep_output_open, &output, encoder_for(style));
+  if (buffer == nullptr) {
+    output.fail("out of memory");
+    return;
+  }
+  int saved = xsltSaveResultTo(buffer, result, style);
+  // Through the buffer, so that the line end is encoded like the text.
+  if (saved >= 0) saved = xmlOutputBufferWrite(buffer, sizeof report_line_end - 1, report_line_end);
+  int closed = xmlOutputBufferClose(buffer);
+  if (saved < 0 || closed < 0) output.fail("the result could not be serialized");
+}
+
+}  // namespace engine

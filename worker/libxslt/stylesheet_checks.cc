@@ -1,0 +1,83 @@
+#include "stylesheet_checks.h"
+
+#include <cstring>
+#include <vector>
+
+#include <libxslt/xslt.h>
+
+namespace engine {
+
+namespace {
+
+// Every element XSLT 1.0 defines, and xsl:document, which libxslt
+// implements from the XSLT 1.1 draft.
+bool is_xslt_element(const xmlChar* name) {
+  static const char* const names[] = {
+      "apply-imports", "apply-templates", "attribute", "attribute-set", "call-template",
+      "choose", "comment", "copy", "copy-of", "decimal-format", "document", "element",
+      "fallback", "for-each", "if", "import", "include", "key", "message", "namespace-alias",
+      "number", "otherwise", "output", "param", "preserve-space", "processing-instruction",
+      "sort", "strip-space", "stylesheet", "template", "text", "transform", "value-of",
+      "variable", "when", "with-param"};
+  for (const char* known : names)
+    if (std::strcmp(reinterpret_cast<const char*>(name), known) == 0) return true;
+  return false;
+}
+
+bool in_xslt_namespace(xmlNodePtr node) {
+  return node->ns != nullptr && xmlStrEqual(node->ns->href, XSLT_NAMESPACE);
+}
+
+// A top-level element of another namespace is data, not instructions.
+bool is_top_level_data(xmlNodePtr node, xmlNodePtr root) {
+  return node->parent == root && in_xslt_namespace(root) && !in_xslt_namespace(node);
+}
+
+// The walk is iterative: a stylesheet can be deeper than the stack would like.
+std::optional<UnknownInstruction> find_in(xmlDocPtr doc) {
+  if (doc == nullptr) return std::nullopt;
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  xmlNodePtr node = doc->children;
+  while (node != nullptr) {
+    bool element = node->type == XML_ELEMENT_NODE;
+    if (element && in_xslt_namespace(node) && !is_xslt_element(node->name)) {
+      std::string name = reinterpret_cast<const char*>(node->name);
+      if (node->ns->prefix != nullptr) name = std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":" + name;
+      return UnknownInstruction{name, doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "",
+                                xmlGetLineNo(node)};
+    }
+    if (element && node->children != nullptr && !is_top_level_data(node, root)) {
+      node = node->children;
+      continue;
+    }
+    while (node != nullptr && node->next == nullptr) {
+      node = node->parent;
+      if (node == reinterpret_cast<xmlNodePtr>(doc)) return std::nullopt;
+    }
+    if (node != nullptr) node = node->next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<UnknownInstruction> find_unknown_instruction(xsltStylesheetPtr style) {
+  // Imports can chain deeply; a list of the stylesheets still to look at
+  // keeps the stack flat.
+  std::vector<xsltStylesheetPtr> pending{style};
+  while (!pending.empty()) {
+    xsltStylesheetPtr current = pending.back();
+    pending.pop_back();
+    for (; current != nullptr; current = current->next) {
+      if (!current->forwards_compatible) {
+        if (auto found = find_in(current->doc)) return found;
+        for (xsltDocumentPtr included = current->docList; included != nullptr; included = included->next)
+          if (auto found = find_in(included->doc)) return found;
+      }
+      if (current->imports != nullptr) pending.push_back(current->imports);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+// The transformation on POSIX, through libxml2 and libxslt: parse both
+// documents, compile the stylesheet, apply it, and serialize the result
+// into the output file. libxml2 and libxslt decide what failed, by their
+// results and state, as xsltproc does; their diagnostics only describe it.
+#include "transform_files.h"
+
+#include <libxml/parser.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltutils.h>
+#include <libxslt/xslt.h>
+
+#include "diagnostics.h"
+#include "exslt_loading.h"
+#include "file_input.h"
+#include "library_handles.h"
+#include "library_setup.h"
+#include "output_writer.h"
+#include "result_output.h"
+#include "stylesheet_checks.h"
+
+namespace {
+
+// The worker's documents, the stylesheet compiled from the second, and the
+// result tree. They are never freed: they live until the process ends, which
+// takes their memory back at no cost, where freeing a large tree costs much.
+xmlDocPtr source_document = nullptr;
+xmlDocPtr style_document = nullptr;
+xsltStylesheetPtr stylesheet = nullptr;
+xmlDocPtr result_document = nullptr;
+
+// Only a process that transforms more than once, such as a fuzzer, gets
+// here with documents left from an earlier call.
+void free_earlier_documents() {
+  if (result_document != nullptr) xmlFreeDoc(result_document);
+  if (stylesheet != nullptr) {
+    xsltFreeStylesheet(stylesheet);  // with the tree it was compiled from
+  } else if (style_document != nullptr) {
+    xmlFreeDoc(style_document);
+  }
+  if (source_document != nullptr) xmlFreeDoc(source_document);
+  result_document = style_document = source_document = nullptr;
+  stylesheet = nullptr;
+}
+
+std::string url_of(xmlDocPtr doc) {
+  return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
+}
+
+ReportLine report(const std::string& path, engine::Description description) {
+  return ReportLine{path, description.line, std::move(description.reason)};
+}
+
+std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
+  engine::DiagnosticLog log(path);
+  {
+    engine::DiagnosticCapture capture(&log);
+    *doc = xmlReadFile(path.c_str(), nullptr, engine::parse_options);
+  }
+  if (*doc != nullptr) return std::nullopt;
+  // libxml2 reports a file it cannot open only as a warning about an
+  // external entity; the system's own reason says more.
+  std::string unreadable = engine::why_unreadable(path.c_str());
+  if (!unreadable.empty()) return ReportLine{path, 0, unreadable};
+  return report(path, log.first_problem("the document could not be parsed"));
+}
+
+std::optional<ReportLine> compile_stylesheet(const std::string& path) {
+  std::string url = url_of(style_document);
+  engine::DiagnosticLog log(url);
+  {
+    engine::DiagnosticCapture capture(&log);
+    engine::load_exslt_if_declared(style_document);
+    stylesheet = xsltParseStylesheetDoc(style_document);
+  }
+  if (stylesheet == nullptr || stylesheet->errors > 0)
+    return report(path, log.first_error("the stylesheet could not be compiled"));
+  if (auto unknown = engine::find_unknown_instruction(stylesheet)) {
+    std::string reason = "unknown " + unknown->name;
+    if (unknown->file == url) return ReportLine{path, unknown->line, reason};
+    return ReportLine{path, 0, unknown->file + " line " + std::to_string(unknown->line) + ": " + reason};
+  }
+  return std::nullopt;
+}
+
+std::optional<ReportLine> transform(const std::string& style_path) {
+  if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, "out of memory"};
+  engine::DiagnosticLog log(url_of(stylesheet->doc));
+  engine::DiagnosticCapture capture(&log);
+  int state;
+  {
+    engine::TransformContext context(xsltNewTransformContext(stylesheet, source_document));
+    if (context == nullptr) return ReportLine{style_path, 0, "out of memory"};
+    xsltSetCtxtParseOptions(context.get(), engine::parse_options);
+    xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
+    log.watch(context.get());
+    xsltSetTransformErrorFunc(context.get(), &log, engine::add_to_log_from_context);
+    result_document =
+        xsltApplyStylesheetUser(stylesheet, source_document, nullptr, nullptr, nullptr, context.get());
+    state = context->state;
+    log.watch(nullptr);
+  }
+  // Stopped: by an error such as runaway recursion, or else by
+  // xsl:message terminate="yes", whose text then says why.
+  if (state == XSLT_STATE_STOPPED) {
+    engine::Description stop = log.first_error("");
+    if (stop.reason.empty()) {
+      auto message = log.last_message();
+      stop = message ? *message : engine::Description{0, "the transformation was terminated"};
+    }
+    return report(style_path, stop);
+  }
+  if (result_document == nullptr || state == XSLT_STATE_ERROR)
+    return report(style_path, log.first_error("the transformation failed"));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ReportLine> transform_files(const std::string& source_path,
+                                          const std::string& style_path,
+                                          const std::string& output_path) {
+  engine::prepare_libraries();
+  free_earlier_documents();
+  if (auto failure = load_document(source_path, &source_document)) return failure;
+  if (auto failure = load_document(style_path, &style_document)) return failure;
+  if (auto failure = compile_stylesheet(style_path)) return failure;
+  if (auto failure = transform(style_path)) return failure;
+  OutputWriter output(output_path);
+  if (output.create()) engine::write_result(result_document, stylesheet, output);
+  return output.finish();
+}

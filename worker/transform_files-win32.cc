@@ -1,0 +1,109 @@
+// The transformation on Windows, through the system's XML DOM component.
+#include "transform_files.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <msxml2.h>
+
+#include <cstdio>
+
+#include "com_handles.h"
+#include "output_writer.h"
+#include "report_file.h"
+#include "text_conversion.h"
+
+namespace {
+
+// The worker's two documents: made here, never released, and alive until
+// the process ends.
+IXMLDOMDocument* source_document = nullptr;
+IXMLDOMDocument* style_document = nullptr;
+
+ReportLine component_failure(const std::string& path, const char* what, HRESULT hr) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s (HRESULT 0x%08lX)", what,
+                static_cast<unsigned long>(static_cast<DWORD>(hr)));
+  return ReportLine{path, 0, text};
+}
+
+HRESULT create_document(IXMLDOMDocument** document) {
+  CLSID clsid;
+  HRESULT hr = CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid);
+  if (FAILED(hr)) return hr;
+  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                          reinterpret_cast<void**>(document));
+}
+
+// Reads the document's parseError: its line, then its reason.
+HRESULT read_parse_error(IXMLDOMDocument* document, LONG* line, Bstr* reason) {
+  ComPtr<IXMLDOMParseError> error;
+  HRESULT hr = document->get_parseError(error.put());
+  if (FAILED(hr)) return hr;
+  hr = error->get_line(line);
+  if (FAILED(hr)) return hr;
+  return error->get_reason(reason->put());
+}
+
+std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::string& path) {
+  HRESULT hr = create_document(document);
+  if (FAILED(hr)) return component_failure(path, "can't create the XML DOM component", hr);
+  hr = (*document)->put_async(VARIANT_FALSE);
+  if (FAILED(hr))
+    return component_failure(path, "can't make the XML DOM component load synchronously", hr);
+  Variant source;
+  std::wstring wide_path = widen(path);
+  V_BSTR(&source.get()) = SysAllocStringLen(wide_path.data(), static_cast<UINT>(wide_path.size()));
+  if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
+  V_VT(&source.get()) = VT_BSTR;
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  hr = (*document)->load(source.get(), &loaded);
+  if (FAILED(hr)) return component_failure(path, "can't load the document", hr);
+  if (loaded != VARIANT_FALSE) return std::nullopt;
+  LONG line = 0;
+  Bstr reason;
+  hr = read_parse_error(*document, &line, &reason);
+  if (FAILED(hr)) return component_failure(path, "can't read why the document did not load", hr);
+  return ReportLine{path, line, narrow(reason.get(), reason.length())};
+}
+
+// On failure the component tells why in the stylesheet's parseError where it
+// can; where that holds no reason, the status code is all there is.
+ReportLine transform_failure(const std::string& style_path, HRESULT failure) {
+  LONG line = 0;
+  Bstr reason;
+  if (SUCCEEDED(read_parse_error(style_document, &line, &reason)) && reason.length() > 0)
+    return ReportLine{style_path, line, narrow(reason.get(), reason.length())};
+  return component_failure(style_path, "the transformation failed", failure);
+}
+
+std::optional<ReportLine> transform(const std::string& style_path, Bstr* result) {
+  ComPtr<IXMLDOMNode> stylesheet;
+  HRESULT hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
+  if (FAILED(hr)) return component_failure(style_path, "can't use the stylesheet as a node", hr);
+  hr = source_document->transformNode(stylesheet.get(), result->put());
+  if (FAILED(hr)) return transform_failure(style_path, hr);
+  return std::nullopt;
+}
+
+std::optional<ReportLine> write_output(const std::string& path, const Bstr& result) {
+  OutputWriter output(path);
+  if (output.create() && write_in_code_page(output, result.get(), result.length()))
+    output.write(report_line_end, sizeof report_line_end - 1);
+  return output.finish();
+}
+
+}  // namespace
+
+std::optional<ReportLine> transform_files(const std::string& source_path,
+                                          const std::string& style_path,
+                                          const std::string& output_path) {
+  // COM stays initialised until the process ends, as the two documents do.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);
+  if (auto failure = load_document(&source_document, source_path)) return failure;
+  if (auto failure = load_document(&style_document, style_path)) return failure;
+  Bstr result;
+  if (auto failure = transform(style_path, &result)) return failure;
+  return write_output(output_path, result);
+}

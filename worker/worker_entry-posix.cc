@@ -1,0 +1,5 @@
+// The worker's process entry on POSIX: the paths arrive as separate
+// arguments, exactly as the front end passed them.
+#include "worker_main.h"
+
+int main(int argc, char** argv) { return worker_main(std::vector<std::string>(argv, argv + argc)); }
