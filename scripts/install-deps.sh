@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the project need.
-#   scripts/install-deps.sh [build] [test] [fuzz] [windows] [bench]
+#   scripts/install-deps.sh [build] [test] [fuzz] [windows] [bench] [package]
 # Packages already present are not touched; missing ones are installed with
 # apt-get when running as root, otherwise listed with the command to run.
 set -euo pipefail
@@ -11,6 +11,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [windows]="cmake make g++-mingw-w64-x86-64 wine64 googletest zip"
   [bench]="python3 time xsltproc xalan libsaxonhe-java"
+  [package]="dpkg-dev file lintian man-db xsltproc"
 )
 
 wanted=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds everything and runs every test: the plain
 # build, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the fuzz targets for a bounded time, and the Windows build under Wine.
+# the fuzz targets for a bounded time, the Debian package installed and run,
+# and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -22,6 +23,9 @@ run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLENDROW_SANITIZE=ON
 
 echo "== fuzz"
 scripts/fuzz.sh
+
+echo "== package"
+scripts/test-package.sh
 
 echo "== windows"
 scripts/test-windows.sh
