@@ -4,12 +4,15 @@
 // results and state, as xsltproc does; their diagnostics only describe it.
 #include "transform_files.h"
 
+#include <new>
+
 #include <libxml/parser.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltutils.h>
 #include <libxslt/xslt.h>
 
 #include "diagnostics.h"
+#include "document_parsing.h"
 #include "exslt_loading.h"
 #include "file_input.h"
 #include "library_handles.h"
@@ -50,17 +53,22 @@ ReportLine report(const std::string& path, engine::Description description) {
   return ReportLine{path, description.line, std::move(description.reason)};
 }
 
+// A path is a file name, never a URL: `at10:30.xml` or `a%41.xml` names
+// that very file, and relative references resolve against its directory.
 std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
-  engine::DiagnosticLog log(path);
+  std::string url = engine::file_url(path);
+  engine::DiagnosticLog log(url);
+  std::optional<engine::Description> refusal;
   {
     engine::DiagnosticCapture capture(&log);
-    *doc = xmlReadFile(path.c_str(), nullptr, engine::parse_options);
+    *doc = engine::parse_document(url.c_str(), nullptr, engine::parse_options, &refusal);
   }
   if (*doc != nullptr) return std::nullopt;
   // libxml2 reports a file it cannot open only as a warning about an
   // external entity; the system's own reason says more.
-  std::string unreadable = engine::why_unreadable(path.c_str());
+  std::string unreadable = engine::why_unreadable(url.c_str());
   if (!unreadable.empty()) return ReportLine{path, 0, unreadable};
+  if (refusal) return report(path, *refusal);
   return report(path, log.first_problem("the document could not be parsed"));
 }
 
@@ -77,7 +85,8 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
   if (auto unknown = engine::find_unknown_instruction(stylesheet)) {
     std::string reason = "unknown " + unknown->name;
     if (unknown->file == url) return ReportLine{path, unknown->line, reason};
-    return ReportLine{path, 0, unknown->file + " line " + std::to_string(unknown->line) + ": " + reason};
+    return ReportLine{path, 0, engine::display_name(unknown->file.c_str()) + " line " +
+                                   std::to_string(unknown->line) + ": " + reason};
   }
   return std::nullopt;
 }
@@ -119,13 +128,21 @@ std::optional<ReportLine> transform(const std::string& style_path) {
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path) {
-  engine::prepare_libraries();
-  free_earlier_documents();
-  if (auto failure = load_document(source_path, &source_document)) return failure;
-  if (auto failure = load_document(style_path, &style_document)) return failure;
-  if (auto failure = compile_stylesheet(style_path)) return failure;
-  if (auto failure = transform(style_path)) return failure;
-  OutputWriter output(output_path);
-  if (output.create()) engine::write_result(result_document, stylesheet, output);
-  return output.finish();
+  // The document being worked on, which a lack of memory is reported for.
+  const std::string* current = &source_path;
+  try {
+    engine::prepare_libraries();
+    free_earlier_documents();
+    if (auto failure = load_document(source_path, &source_document)) return failure;
+    current = &style_path;
+    if (auto failure = load_document(style_path, &style_document)) return failure;
+    if (auto failure = compile_stylesheet(style_path)) return failure;
+    if (auto failure = transform(style_path)) return failure;
+    current = &output_path;
+    OutputWriter output(output_path);
+    if (output.create()) engine::write_result(result_document, stylesheet, output);
+    return output.finish();
+  } catch (const std::bad_alloc&) {
+    return ReportLine{*current, 0, "out of memory"};
+  }
 }

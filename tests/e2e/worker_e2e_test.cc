@@ -412,10 +412,11 @@ TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
             "import.xsl(0):Network file read for " + server.url("imp.xsl") + " refused\n");
   EXPECT_EQ(report_of("a.xml", "document.xsl", "out.html"),
             "document.xsl(2):Network file read for " + server.url("d.xml") + " refused\n");
-  // An external entity or DTD that cannot be read is left out, as libxml2
-  // does with a warning; the document itself loads.
-  EXPECT_EQ(run("entity.xml", "s.xsl", "out.html").out, "");
-  EXPECT_EQ(run("dtd.xml", "s.xsl", "out.html").out, "");
+  // An external entity or DTD that cannot be read refuses the document.
+  EXPECT_EQ(report_of("entity.xml", "s.xsl", "out.html"),
+            "entity.xml(0):can't load " + server.url("e") + ": network access is refused\n");
+  EXPECT_EQ(report_of("dtd.xml", "s.xsl", "out.html"),
+            "dtd.xml(1):can't load " + server.url("a.dtd") + ": network access is refused\n");
   EXPECT_FALSE(server.was_contacted());
 }
 

@@ -6,6 +6,8 @@
 #include <libxml/globals.h>
 #include <libxslt/xsltutils.h>
 
+#include "document_parsing.h"
+
 namespace engine {
 
 namespace {
@@ -82,14 +84,30 @@ Description describe(const Diagnostic& entry) { return Description{entry.line, e
 void discard_text(void*, const char*, ...) {}
 void discard_error(void*, xmlErrorPtr) {}
 
+// The functions below are called from libxml2's and libxslt's C frames, which
+// nothing may throw through: a diagnostic that cannot be kept for want of
+// memory is dropped, and the log remembers that memory ran out.
 void add_error_to_log(void* log, xmlErrorPtr error) {
-  if (error != nullptr) static_cast<DiagnosticLog*>(log)->add_error(*error);
+  if (error == nullptr) return;
+  try {
+    static_cast<DiagnosticLog*>(log)->add_error(*error);
+  } catch (...) {
+    static_cast<DiagnosticLog*>(log)->note_lost_diagnostic();
+  }
+}
+
+void add_call_to_log(void* log, bool from_context, const char* format, va_list arguments) {
+  try {
+    static_cast<DiagnosticLog*>(log)->add_call(from_context, format, arguments);
+  } catch (...) {
+    static_cast<DiagnosticLog*>(log)->note_lost_diagnostic();
+  }
 }
 
 void add_to_log(void* log, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  static_cast<DiagnosticLog*>(log)->add_call(false, format, arguments);
+  add_call_to_log(log, false, format, arguments);
   va_end(arguments);
 }
 
@@ -143,17 +161,19 @@ void DiagnosticLog::add_call(bool from_context, const char* format, va_list argu
 
 Description DiagnosticLog::first_error(const char* fallback) const {
   if (first_in_document_) return describe(*first_in_document_);
-  if (!first_error_) return Description{0, fallback};
+  if (!first_error_) return Description{0, lost_diagnostic_ ? "out of memory" : fallback};
   std::string reason = first_error_->text;
-  if (!first_error_->file.empty() && first_error_->line > 0)
-    reason = first_error_->file + " line " + std::to_string(first_error_->line) + ": " + reason;
+  if (!first_error_->file.empty() && first_error_->line > 0) {
+    reason = display_name(first_error_->file.c_str()) + " line " + std::to_string(first_error_->line) +
+             ": " + reason;
+  }
   return Description{0, reason};
 }
 
 Description DiagnosticLog::first_problem(const char* fallback) const {
   if (first_error_) return describe(*first_error_);
   if (first_warning_) return describe(*first_warning_);
-  return Description{0, fallback};
+  return Description{0, lost_diagnostic_ ? "out of memory" : fallback};
 }
 
 std::optional<Description> DiagnosticLog::last_message() const {
@@ -165,7 +185,7 @@ std::optional<Description> DiagnosticLog::last_message() const {
 void add_to_log_from_context(void* log, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  static_cast<DiagnosticLog*>(log)->add_call(true, format, arguments);
+  add_call_to_log(log, true, format, arguments);
   va_end(arguments);
 }
 

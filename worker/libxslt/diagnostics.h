@@ -39,6 +39,8 @@ class DiagnosticLog {
   /// that gives the message; text that comes without a location through a
   /// transformation's own error function is xsl:message output.
   void add_call(bool from_context, const char* format, va_list arguments);
+  /// Remembers that a diagnostic was lost for want of memory.
+  void note_lost_diagnostic() { lost_diagnostic_ = true; }
   /// Messages then take the line of the instruction that `context` is
   /// executing, which for xsl:message is the message itself.
   void watch(xsltTransformContextPtr context) { context_ = context; }
@@ -62,6 +64,7 @@ class DiagnosticLog {
   std::optional<Diagnostic> first_warning_;
   std::optional<Diagnostic> last_message_;
   std::optional<Diagnostic> pending_location_;
+  bool lost_diagnostic_ = false;
 };
 
 /// Sends every libxml2 and libxslt diagnostic of this thread into `log` for

@@ -5,49 +5,32 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include <libxml/uri.h>
 #include <libxml/xmlIO.h>
+#include <libxml/xmlmemory.h>
 
 namespace engine {
 
 namespace {
 
-// The path that a file URL names, as libxml2's own file input reads it.
-const char* path_of(const char* url) {
-  if (std::strncmp(url, "file://localhost/", 17) == 0) return url + 16;
-  if (std::strncmp(url, "file:///", 8) == 0) return url + 7;
-  if (std::strncmp(url, "file:/", 6) == 0) return url + 5;
-  return url;
-}
+bool has_file_scheme(const char* url) { return xmlStrncasecmp(BAD_CAST url, BAD_CAST "file:", 5) == 0; }
 
 int match_local(const char* url) { return names_a_local_file(url) ? 1 : 0; }
 
-int open_url(const char* url) {
-  int fd = open_local_file(path_of(url));
-  if (fd == -1 && errno == ENOENT) {
-    // A reference resolved against a base may come back %-escaped.
-    char* unescaped = xmlURIUnescapeString(path_of(url), 0, nullptr);
-    if (unescaped != nullptr) {
-      fd = open_local_file(unescaped);
-      int error = errno;
-      xmlFree(unescaped);
-      errno = error;
-    }
-  }
-  return fd;
-}
-
-// A C callback: nothing may throw through libxml2's frames.
+// C callbacks of libxml2's input: nothing may throw through them.
 void* open_input(const char* url) {
-  int fd = open_url(url);
-  if (fd == -1) return nullptr;
-  int* context = new (std::nothrow) int(fd);
-  if (context == nullptr) close(fd);
-  return context;
+  try {
+    int fd = open_local_file(path_of(url).c_str());
+    if (fd == -1) return nullptr;
+    int* context = new (std::nothrow) int(fd);
+    if (context == nullptr) close(fd);
+    return context;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 int read_input(void* context, char* buffer, int length) {
@@ -65,14 +48,14 @@ int close_input(void* context) {
   return result;
 }
 
-}  // namespace
-
-std::string why_unreadable(const char* url) {
-  int fd = open_url(url);
-  if (fd == -1) return std::string("can't open the file: ") + std::strerror(errno);
-  close(fd);
-  return {};
+const char* kind_of(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
+
+}  // namespace
 
 bool names_a_local_file(const char* url) {
   xmlURIPtr uri = xmlParseURI(url);
@@ -83,30 +66,78 @@ bool names_a_local_file(const char* url) {
   return local;
 }
 
-int open_local_file(const char* path) {
-  // O_NONBLOCK only for the open: a FIFO opens at once, and its reads then
-  // give its data, or the end of the file when nobody writes to it.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd == -1) return -1;
-  struct stat status;
-  int error = 0;
-  int flags = fcntl(fd, F_GETFL);
-  if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 || fstat(fd, &status) == -1) {
-    error = errno;
-  } else if (S_ISDIR(status.st_mode)) {
-    error = EISDIR;
+std::string path_of(const char* url) {
+  if (!has_file_scheme(url)) return url;
+  const char* rest = url + 5;
+  if (std::strncmp(rest, "//localhost/", 12) == 0) {
+    rest += 11;
+  } else if (std::strncmp(rest, "///", 3) == 0) {
+    rest += 2;
   }
-  if (error != 0) {
+  char* unescaped = xmlURIUnescapeString(rest, 0, nullptr);
+  if (unescaped == nullptr) return rest;
+  std::string path = unescaped;
+  xmlFree(unescaped);
+  return path;
+}
+
+std::string file_url(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char* directory = getcwd(nullptr, 0);
+    if (directory != nullptr) {
+      absolute = std::string(directory) + "/" + path;
+      std::free(directory);
+    }
+  }
+  xmlChar* escaped = xmlURIEscapeStr(BAD_CAST absolute.c_str(), BAD_CAST "/");
+  if (escaped == nullptr) return absolute;
+  std::string url = std::string("file://") + reinterpret_cast<const char*>(escaped);
+  xmlFree(escaped);
+  return url;
+}
+
+int open_local_file(const char* path, std::string* why) {
+  struct stat status;
+  if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (why != nullptr)
+      *why = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : std::string("it is ") + kind_of(status.st_mode);
+    errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) {
+    if (why != nullptr) *why = std::strerror(errno);
+    return -1;
+  }
+  // It may have changed since the look: only a regular file is read, and
+  // without O_NONBLOCK.
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &status) == -1 || !S_ISREG(status.st_mode) || flags == -1 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    if (why != nullptr) *why = "it is not a regular file";
     close(fd);
-    errno = error;
+    errno = EINVAL;
     return -1;
   }
   return fd;
 }
 
+std::string why_unreadable(const char* url) {
+  std::string why;
+  int fd = open_local_file(path_of(url).c_str(), &why);
+  if (fd == -1) return "can't open the file: " + why;
+  close(fd);
+  return {};
+}
+
 void register_file_input() {
-  // Callbacks registered last are asked first, ahead of libxml2's own; a
-  // file that cannot be opened here fails there too.
+  // The only input there is: libxml2's own would open what is refused here
+  // (and block on a FIFO), and would reach the network.
+  xmlCleanupInputCallbacks();
   xmlRegisterInputCallbacks(match_local, open_input, read_input, close_input);
 }
 

@@ -6,6 +6,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "diagnostics.h"
+#include "document_parsing.h"
 #include "file_input.h"
 #include "resource_loading.h"
 
@@ -14,13 +15,6 @@ namespace engine {
 const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
 namespace {
-
-// xsl:include and xsl:import parse with libxslt's own options, so the
-// network is refused here as well as by XML_PARSE_NONET.
-xmlParserInputPtr load_local_entity(const char* url, const char* id, xmlParserCtxtPtr context) {
-  if (url != nullptr && !names_a_local_file(url)) return nullptr;
-  return xmlNoNetExternalEntityLoader(url, id, context);
-}
 
 xsltSecurityPrefsPtr make_security_prefs() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
@@ -37,7 +31,7 @@ struct Libraries {
   Libraries() {
     xmlInitParser();
     discard_diagnostics();
-    xmlSetExternalEntityLoader(load_local_entity);
+    xmlSetExternalEntityLoader(load_external_entity);
     register_file_input();
     prefs = make_security_prefs();
     // The default guards xsl:include, xsl:import and document() at compile time.

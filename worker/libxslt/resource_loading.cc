@@ -1,11 +1,12 @@
 #include "resource_loading.h"
 
+#include <optional>
 #include <string>
 
-#include <libxml/xmlerror.h>
 #include <libxslt/documents.h>
 #include <libxslt/xsltutils.h>
 
+#include "document_parsing.h"
 #include "exslt_loading.h"
 #include "file_input.h"
 
@@ -13,41 +14,59 @@ namespace engine {
 
 namespace {
 
-// libxslt's own loader, which the one installed here wraps.
-xsltDocLoaderFunc default_loader = nullptr;
-
-std::string why_not_loaded(const xmlChar* uri) {
-  std::string reason = why_unreadable(reinterpret_cast<const char*>(uri));
-  if (!reason.empty()) return reason;
-  xmlErrorPtr error = xmlGetLastError();
-  if (error != nullptr && error->message != nullptr) {
-    reason = error->message;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+// How deep the stylesheet that asks for another is nested: each import is a
+// stylesheet of its own, with the importing one as its parent, and each
+// stylesheet counts the includes it is inside.
+long nesting_of(xsltStylesheetPtr style) {
+  long depth = 0;
+  for (; style != nullptr; style = style->parent) {
+    ++depth;
+    for (xsltDocumentPtr include = style->includes; include != nullptr; include = include->includes) ++depth;
   }
-  return reason.empty() ? "it could not be parsed" : reason;
+  return depth;
 }
 
+std::string reason_for(const xmlChar* uri, const std::optional<Description>& refusal) {
+  if (refusal) return refusal->reason;
+  std::string unreadable = why_unreadable(reinterpret_cast<const char*>(uri));
+  return unreadable.empty() ? "it is not a well-formed document" : unreadable;
+}
+
+// A C callback of libxslt: nothing may throw through it.
 xmlDocPtr load_resource(const xmlChar* uri, xmlDictPtr dict, int options, void* context,
                         xsltLoadType type) {
-  xmlResetLastError();
-  xmlDocPtr doc = default_loader(uri, dict, options, context, type);
-  if (type == XSLT_LOAD_STYLESHEET && doc != nullptr) load_exslt_if_declared(doc);
-  if (type == XSLT_LOAD_DOCUMENT && doc == nullptr) {
-    // The context of a document load is the transformation's; the error
-    // puts it in its error state, located at the instruction that asked.
-    xsltTransformError(static_cast<xsltTransformContextPtr>(context), nullptr, nullptr,
-                       "document() can't load %s: %s\n", reinterpret_cast<const char*>(uri),
-                       why_not_loaded(uri).c_str());
+  try {
+    if (type == XSLT_LOAD_STYLESHEET && nesting_of(static_cast<xsltStylesheetPtr>(context)) >= stylesheet_nesting_limit) {
+      xsltTransformError(nullptr, static_cast<xsltStylesheetPtr>(context), nullptr,
+                         "xsl:import and xsl:include nest more than %ld deep\n", stylesheet_nesting_limit);
+      return nullptr;
+    }
+    std::optional<Description> refusal;
+    xmlDocPtr doc = parse_document(reinterpret_cast<const char*>(uri), dict, options, &refusal);
+    if (type == XSLT_LOAD_STYLESHEET) {
+      if (doc != nullptr) {
+        load_exslt_if_declared(doc);
+      } else if (refusal) {
+        xsltTransformError(nullptr, static_cast<xsltStylesheetPtr>(context), nullptr, "%s\n",
+                           refusal->reason.c_str());
+      }
+    }
+    if (type == XSLT_LOAD_DOCUMENT && doc == nullptr) {
+      // The context of a document load is the transformation's; the error
+      // puts it in its error state, located at the instruction that asked.
+      xsltTransformError(static_cast<xsltTransformContextPtr>(context), nullptr, nullptr,
+                         "document() can't load %s: %s\n",
+                         display_name(reinterpret_cast<const char*>(uri)).c_str(),
+                         reason_for(uri, refusal).c_str());
+    }
+    return doc;
+  } catch (...) {
+    return nullptr;
   }
-  return doc;
 }
 
 }  // namespace
 
-void install_resource_loader() {
-  // xsltDocDefaultLoader is the loader in use, which xsltSetLoaderFunc replaces.
-  default_loader = xsltDocDefaultLoader;
-  xsltSetLoaderFunc(load_resource);
-}
+void install_resource_loader() { xsltSetLoaderFunc(load_resource); }
 
 }  // namespace engine

@@ -14,7 +14,11 @@ namespace {
 // C callbacks of libxml2's output buffer: nothing may throw through them.
 int write_to_output(void* context, const char* bytes, int length) {
   if (length <= 0) return 0;
-  return static_cast<OutputWriter*>(context)->write(bytes, static_cast<std::size_t>(length)) ? length : -1;
+  try {
+    return static_cast<OutputWriter*>(context)->write(bytes, static_cast<std::size_t>(length)) ? length : -1;
+  } catch (...) {
+    return -1;
+  }
 }
 
 int keep_output_open(void*) { return 0; }
