@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/current_directory.h"
 #include "platform/directory_lock.h"
+#include "platform/files.h"
 #include "print_usage.h"
 #include "relay_report.h"
+#include "report_file.h"
 #include "spawn_process.h"
 #include "worker_location.h"
 
@@ -18,6 +19,34 @@ void print_usage() {
   std::exit(0);
 }
 
+namespace {
+
+// A path that is the report file itself would have the user's document
+// destroyed, or the output taken for a report.
+bool names_the_report_file(char** paths, const std::string& directory) {
+  for (int i = 0; i < 3; ++i) {
+    if (platform::names_entry(paths[i], directory, report_file_name)) {
+      std::fprintf(stderr, "can't use %s: it is the report file %s of the current directory\n", paths[i],
+                   report_file_name);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A report file found here is not this run's: an interrupted run's, or
+// another user's. It goes before the worker starts, so that nothing stale is
+// ever printed as this run's report.
+bool remove_earlier_report() {
+  platform::Entry entry = platform::entry_at(report_file_name);
+  if (entry == platform::Entry::none) return true;
+  if (entry == platform::Entry::regular_or_link && platform::delete_file(report_file_name)) return true;
+  std::fprintf(stderr, "can't remove the %s that is in the current directory\n", report_file_name);
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 4) print_usage();
 
@@ -26,13 +55,14 @@ int main(int argc, char** argv) {
     std::fputs("can't read the current directory\n", stderr);
     return 1;
   }
+  if (names_the_report_file(argv + 1, directory)) return 1;
   // Runs in one directory share its report file: one at a time, from before
-  // the worker starts until its report is deleted.
+  // the worker starts until its report is deleted. A directory that cannot
+  // be locked still runs, unserialised.
   platform::DirectoryLock lock;
-  if (!lock.acquire(directory)) {
-    std::fputs("can't lock the current directory\n", stderr);
-    return 1;
-  }
+  lock.acquire(directory);
+  if (!remove_earlier_report()) return 1;
+
   std::string worker_path;
   unsigned long exit_code = 0;
   if (!locate_worker(argv[0], &worker_path) ||
@@ -49,8 +79,8 @@ int main(int argc, char** argv) {
     case RelayResult::relayed:
       break;
   }
-  // Without a report line, only a clean end of the worker means success.
-  if (lines == 0 && exit_code != 0) {
+  // Only a clean end of the worker means its report is the whole outcome.
+  if (exit_code != 0) {
     std::fprintf(stderr, "zemblat ended abnormally (exit code %lu)\n", exit_code);
     return 1;
   }

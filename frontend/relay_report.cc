@@ -1,13 +1,12 @@
 #include "relay_report.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/files.h"
 #include "report_file.h"
 
 namespace {
-
-constexpr std::size_t line_capacity = 999;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -26,23 +25,21 @@ int read_text_byte(std::FILE* in) {
 }  // namespace
 
 std::size_t relay_lines(std::FILE* in, std::FILE* out) {
-  char line[line_capacity];
+  std::string line;
   std::size_t lines = 0;
   while (true) {
-    std::size_t length = 0;
+    line.clear();
     bool ended = false;
     int c;
-    while (length < line_capacity && (c = read_text_byte(in)) != EOF) {
+    while ((c = read_text_byte(in)) != EOF) {
       if (c == '\n') {
         ended = true;
         break;
       }
-      line[length++] = static_cast<char>(c);
+      line += static_cast<char>(c);
     }
-    // A line of exactly 999 bytes fills the buffer before its line feed is
-    // read, so it comes out as that line and then an empty one.
-    if (length == 0 && !ended) break;
-    std::fwrite(line, 1, length, out);
+    if (line.empty() && !ended) break;
+    std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
     ++lines;
   }
@@ -51,7 +48,7 @@ std::size_t relay_lines(std::FILE* in, std::FILE* out) {
 
 RelayResult relay_report(std::size_t* lines) {
   *lines = 0;
-  std::unique_ptr<std::FILE, FileCloser> report(std::fopen(report_file_name, "rb"));
+  std::unique_ptr<std::FILE, FileCloser> report(platform::open_regular_file(report_file_name));
   if (!report) {
     std::fprintf(stderr, "can't open %s\n", report_file_name);
     return RelayResult::cannot_open;

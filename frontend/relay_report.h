@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdio>
 
-/// Copies the lines of `in` to `out`, each followed by a line feed. A CR LF
-/// pair reads as one line feed and a lone CR stays; a line of more than 999
-/// bytes comes out in pieces of at most 999 bytes, each on a line of its own.
-/// No byte is otherwise changed. Returns the number of lines written.
+/// Copies the lines of `in` to `out`, each followed by a line feed and each
+/// whole, however long. A CR LF pair reads as one line feed and a lone CR
+/// stays; no byte is otherwise changed. Returns the number of lines written.
 std::size_t relay_lines(std::FILE* in, std::FILE* out);
 
 /// The outcome of relaying the report file.
@@ -18,5 +17,6 @@ enum class RelayResult {
 };
 
 /// Prints the report file of the current directory on standard output and
-/// deletes it. `*lines` receives the number of lines printed.
+/// deletes it. Only a regular file is read: a link, FIFO or device of that
+/// name cannot be opened. `*lines` receives the number of lines printed.
 RelayResult relay_report(std::size_t* lines);

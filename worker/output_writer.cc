@@ -2,13 +2,13 @@
 
 bool OutputWriter::create() {
   platform::SystemError error;
-  if (file_.create(path_, &error)) return true;
-  fail_with("can't create the output file", error);
-  return false;
+  created_ = file_.create(path_, &error);
+  if (!created_) fail_with("can't create the output file", error);
+  return created_;
 }
 
 bool OutputWriter::write(const char* bytes, std::size_t size) {
-  if (failure_ || !file_.is_open()) return false;
+  if (failure_ || !created_) return false;
   platform::SystemError error;
   if (file_.write(bytes, size, &error)) return true;
   fail_with("can't write the output file", error);
@@ -20,11 +20,8 @@ void OutputWriter::fail(std::string reason) {
 }
 
 std::optional<ReportLine> OutputWriter::finish() {
-  if (file_.is_open()) {
-    platform::SystemError error;
-    if (!file_.close(&error)) fail_with("can't write the output file", error);
-    if (failure_) platform::delete_file(path_);
-  }
+  platform::SystemError error;
+  if (created_ && !failure_ && !file_.commit(&error)) fail_with("can't write the output file", error);
   return failure_;
 }
 

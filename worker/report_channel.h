@@ -4,7 +4,9 @@
 #include "report_line.h"
 
 /// Creates the report file in the current directory, or empties one left by
-/// an earlier run, and holds it open. Returns false when it cannot be created.
+/// an earlier run, and holds it open; never through a link, and never a
+/// FIFO, device or directory of that name. Returns false when it cannot be
+/// created, after saying why on standard error.
 bool open_report_channel();
 
 /// Writes `report` as one report line. A failed write is remembered for

@@ -1,5 +1,9 @@
 // The worker's process entry on POSIX: the paths arrive as separate
 // arguments, exactly as the front end passed them.
+#include "platform/process_lifetime.h"
 #include "worker_main.h"
 
-int main(int argc, char** argv) { return worker_main(std::vector<std::string>(argv, argv + argc)); }
+int main(int argc, char** argv) {
+  platform::end_with_parent();
+  return worker_main(std::vector<std::string>(argv, argv + argc));
+}

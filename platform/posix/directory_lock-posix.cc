@@ -9,10 +9,12 @@
 namespace platform {
 
 // flock on the directory itself: it names the directory, not its path, so
-// every path that reaches the same directory shares the lock.
+// every path that reaches the same directory shares the lock. The descriptor
+// is inherited by the worker, so the lock holds while either process lives:
+// a worker whose front end was killed never works beside the next run.
 bool DirectoryLock::acquire(const std::string& directory) {
   if (handle_ != -1) return true;
-  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd == -1) return false;
   int result;
   do {

@@ -15,6 +15,10 @@ std::string describe(SystemError error) {
     case EDQUOT: return "the disk is full";
     case ENAMETOOLONG: return "the name is too long";
     case ENOMEM: return "out of memory";
+    case EISDIR: return "it is a directory";
+    case ELOOP: return "too many levels of symbolic links";
+    case not_a_regular_file: return "it is not a regular file";
+    case fifo_without_reader: return "it is a FIFO that nobody reads from";
     default: break;
   }
   std::string text = std::strerror(error.code);

@@ -113,17 +113,16 @@ TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
 }
 
-TEST_F(FaultTest, OutputOnAFullFileSystemLeavesNoHalfWrittenFile) {
+TEST_F(FaultTest, OutputOnAFullFileSystemLeavesTheEarlierFileAndNoScratchFile) {
   auto result = in_mount_namespace(
       "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && "
       "echo earlier > full/out.txt && "
       "\"$PLENDROW\" large.xml style.xsl full/out.txt; status=$?; "
-      "ls -A full; exit $status");
+      "ls -A full; cat full/out.txt; exit $status");
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  // The report line, then the listing of the full file system: empty.
-  EXPECT_EQ(result.out.rfind("full/out.txt(", 0), 0u) << result.out;
-  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+  // The report line, the listing of the full file system, the earlier text.
+  EXPECT_EQ(result.out, "full/out.txt(0):can't write the output file: the disk is full\nout.txt\nearlier\n");
 }
 
 TEST_F(FaultTest, OutputInAReadOnlyDirectoryLeavesTheEarlierFileUntouched) {
@@ -138,14 +137,14 @@ TEST_F(FaultTest, OutputInAReadOnlyDirectoryLeavesTheEarlierFileUntouched) {
   EXPECT_EQ(result.out.find("\nearlier\n") + 9, result.out.size()) << result.out;
 }
 
-TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndRemoved) {
-  // A link to /dev/full: every write fails as on a full disk, and removing
-  // the output removes the link alone.
+TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndTheDeviceStays) {
+  // A link to /dev/full: a device is written in place, and every write fails
+  // as on a full disk; the link and the device stay as they were.
   fs::create_symlink("/dev/full", work_.path() / "out.txt");
   auto result = run_process({PLENDROW_PATH, "small.xml", "style.xsl", "out.txt"}, work_.path().string());
   EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(work_.path() / "out.txt")));
-  EXPECT_TRUE(fs::exists("/dev/full"));
+  EXPECT_TRUE(fs::is_symlink(work_.path() / "out.txt"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(FaultTest, ReadOnlyCurrentDirectoryCannotOpenTheReport) {
@@ -155,7 +154,9 @@ TEST_F(FaultTest, ReadOnlyCurrentDirectoryCannotOpenTheReport) {
       "cd locked && \"$PLENDROW\" small.xml style.xsl out.txt");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "can't open plendrow.tmp\n");
+  EXPECT_EQ(result.err,
+            "zemblat: can't create the report file plendrow.tmp: read-only file system\n"
+            "can't open plendrow.tmp\n");
 }
 
 TEST_F(FaultTest, SourceOrStylesheetThatIsNoReadableFileGivesAReportLine) {

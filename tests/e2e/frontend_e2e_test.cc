@@ -77,13 +77,14 @@ TEST_F(FrontEndTest, PathsWithBlanksQuotesAndBackslashesArriveIntact) {
   EXPECT_EQ(read_file(work_ / "args.txt"), "\n\tb\nc\n");
 }
 
-TEST_F(FrontEndTest, MissingWorkerCannotExecuteAndLeavesTheReportAlone) {
+TEST_F(FrontEndTest, MissingWorkerCannotExecuteAndPrintsNoEarlierReport) {
   write_file(work_ / "plendrow.tmp", "left from an earlier run\r\n");
   auto result = run({"a.xml", "b.xsl", "c.html"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "can't execute zemblat\n");
-  EXPECT_EQ(read_file(work_ / "plendrow.tmp"), "left from an earlier run\r\n");
+  // Another run's report is removed before the worker starts.
+  EXPECT_FALSE(in_work("plendrow.tmp"));
 }
 
 TEST_F(FrontEndTest, WorkerThatIsNotExecutableCannotExecute) {
@@ -116,12 +117,12 @@ TEST_F(FrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
   }
 }
 
-TEST_F(FrontEndTest, ReportLinesOfAFailingWorkerAreRelayedWithStatusZero) {
+TEST_F(FrontEndTest, ReportLinesOfAWorkerEndingAbnormallyAreRelayedWithStatusOne) {
   install_worker("printf 'a.xml(1):bad\\r\\n' > plendrow.tmp\nexit 1\n");
   auto result = run({"a.xml", "b.xsl", "c.html"});
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "a.xml(1):bad\n");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "zemblat ended abnormally (exit code 1)\n");
 }
 
 TEST_F(FrontEndTest, WorkerIsFoundBesideTheExecutableNotInTheCurrentDirectory) {
@@ -171,11 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"LastLineWithoutLineEnd", "a.xml(-1):x", "a.xml(-1):x\n"},
         RelayCase{"LoneCarriageReturnStays", "a\rb\r\n\r", "a\rb\n\r\n"},
         RelayCase{"LineFeedOnly", "a\nb\n", "a\nb\n"},
-        RelayCase{"Exactly999Bytes", std::string(999, 'x') + "\r\n", std::string(999, 'x') + "\n\n"},
-        RelayCase{"Exactly998Bytes", std::string(998, 'x') + "\r\n", std::string(998, 'x') + "\n"},
-        RelayCase{"LongLineInThreePieces", std::string(2500, 'y') + "\r\n",
-                  std::string(999, 'y') + "\n" + std::string(999, 'y') + "\n" +
-                      std::string(502, 'y') + "\n"},
+        RelayCase{"Exactly999Bytes", std::string(999, 'x') + "\r\n", std::string(999, 'x') + "\n"},
+        RelayCase{"LongLineStaysWhole", std::string(100000, 'y') + "\r\n", std::string(100000, 'y') + "\n"},
         RelayCase{"NonAsciiAndNulBytesUnchanged",
                   std::string("caf\xC3\xA9 \xFF\xFE(1):\0x\r\n", 16),
                   std::string("caf\xC3\xA9 \xFF\xFE(1):\0x\n", 15)}),

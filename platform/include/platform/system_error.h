@@ -11,6 +11,10 @@ struct SystemError {
   int code = 0;
 };
 
+/// Codes of the program's own, for what the system has no code for.
+constexpr int not_a_regular_file = -1;  ///< a FIFO, a device or a socket stands there
+constexpr int fifo_without_reader = -2;  ///< a FIFO that nobody reads from
+
 /// What `error` means, in lower-case words such as "no such file or
 /// directory".
 std::string describe(SystemError error);

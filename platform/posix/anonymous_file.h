@@ -1,0 +1,17 @@
+// A new file without a name, in a directory, where the system has them.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+/// Opens a new, nameless file for writing in `directory`, which vanishes if
+/// the process dies before it is given a name. -1 where the system or the
+/// file system cannot make one.
+int open_anonymous_file(const std::string& directory);
+
+/// Gives the nameless file `fd` the name `path`; false, with errno set,
+/// when it cannot.
+bool name_anonymous_file(int fd, const std::string& path);
+
+}  // namespace platform
