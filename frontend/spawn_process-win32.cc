@@ -4,6 +4,40 @@
 
 #include "command_line_quoting.h"
 
+namespace {
+
+// Owns a HANDLE.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// A job that ends every process in it when its last handle closes: the
+// front end holds that handle, so a worker never outlives a killed front
+// end. Null when the system will not make one (the run then goes on).
+HANDLE new_job_ending_with_its_handle() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+}  // namespace
+
 int spawn_process(const std::string& application, const std::vector<std::string>& arguments,
                   const std::string& directory, int wait, unsigned long* exit_code) {
   // CreateProcessA may write into the command line, so it gets a copy.
@@ -18,11 +52,17 @@ int spawn_process(const std::string& application, const std::vector<std::string>
   startup.cbReserved2 = 0;
   startup.lpReserved2 = nullptr;
 
+  // Started suspended, so that it is in the job before it runs at all. A
+  // program not waited for is left to run on its own.
+  Handle job(wait ? new_job_ending_with_its_handle() : nullptr);
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(application.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                      NORMAL_PRIORITY_CLASS, nullptr, directory.c_str(), &startup, &process)) {
+                      NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr, directory.c_str(), &startup,
+                      &process)) {
     return -1;
   }
+  if (job.get() != nullptr) AssignProcessToJobObject(job.get(), process.hProcess);
+  ResumeThread(process.hThread);
   if (wait) {
     DWORD code = STILL_ACTIVE;
     if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||

@@ -11,6 +11,7 @@ std::string describe(SystemError error) {
     case ERROR_FILE_NOT_FOUND: return "no such file or directory";
     case ERROR_PATH_NOT_FOUND: return "no such directory";
     case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_DIRECTORY: return "it is a directory";
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return "the disk is full";
     case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -58,12 +59,14 @@ class FaultTest : public testing::Test {
 
   // Runs plendrow as a user whom permission bits stop: the test's own user,
   // or nobody when the tests run as root.
-  test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args) {
+  // The work directory gets `directory_mode`.
+  test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args,
+                                                   fs::perms directory_mode = fs::perms::all) {
     std::vector<std::string> argv;
     fs::path plendrow = PLENDROW_PATH;
+    fs::permissions(work_.path(), directory_mode);
     if (geteuid() == 0) {
       argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-      fs::permissions(work_.path(), fs::perms::all);
       // The build tree may lie where that user cannot reach it.
       fs::path bin = work_.path() / "bin";
       fs::create_directory(bin);
@@ -111,6 +114,83 @@ TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "zemblat ended abnormally (exit code 137)\n");
   EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
+}
+
+TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndTheNextRunPrintsOnlyItsOwn) {
+  write_file(work_.path() / "slow.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+             "<xsl:template match='/'><xsl:value-of select='count(//e[count(//e) &gt; 0])'/>"
+             "<xsl:value-of select='count(//e[count(//e) &gt; 1])'/></xsl:template>"
+             "</xsl:stylesheet>");
+  write_file(work_.path() / "many.xml", "<doc>" + [] {
+    std::string elements;
+    for (int i = 0; i < 20000; ++i) elements += "<e/>";
+    return elements;
+  }() + "</doc>");
+  write_file(work_.path() / "bad.xml", "<a>");
+  // The front end is killed once its worker runs, as a build tool's time-out
+  // would; the worker must end with it, at once.
+  auto killed = run_process({"sh", "-c", quoted(PLENDROW_PATH) + " many.xml slow.xsl out.html & front=$!; "
+                                         "until pgrep -P $front -x zemblat >/dev/null; do sleep 0.01; done; "
+                                         "worker=$(pgrep -P $front -x zemblat); kill -KILL $front; "
+                                         "for i in $(seq 500); do kill -0 $worker 2>/dev/null || exit 0; sleep 0.01; done; "
+                                         "echo worker still running; exit 1"},
+                            work_.path().string());
+  EXPECT_EQ(killed.exit_code, 0) << killed.out << killed.err;
+  auto next = run_process({PLENDROW_PATH, "bad.xml", "style.xsl", "out.txt"}, work_.path().string());
+  EXPECT_EQ(next.exit_code, 0) << next.err;
+  EXPECT_EQ(next.out.rfind("bad.xml(1):", 0), 0u) << next.out;
+  EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
+  EXPECT_FALSE(fs::exists(work_.path() / "plendrow.tmp"));
+}
+
+TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
+  write_file(work_.path() / "huge.xml", source_of(200000));
+  std::string complete;
+  {
+    auto whole = run_process({PLENDROW_PATH, "huge.xml", "style.xsl", "whole.txt"}, work_.path().string());
+    ASSERT_EQ(whole.out + whole.err, "");
+    complete = read_file(work_.path() / "whole.txt");
+    fs::remove(work_.path() / "whole.txt");
+  }
+  for (int delay_ms : {0, 10, 20, 40, 60, 80, 100, 150, 200, 300}) {
+    SCOPED_TRACE(delay_ms);
+    write_file(work_.path() / "out.txt", "earlier");
+    run_process({"sh", "-c", quoted(PLENDROW_PATH) + " huge.xml style.xsl out.txt & front=$!; "
+                             "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
+                             "sleep " + std::to_string(delay_ms / 1000.0) + "; pkill -KILL -P $front -x zemblat; wait $front"},
+                work_.path().string());
+    std::string now = read_file(work_.path() / "out.txt");
+    EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work_.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
+    fs::remove(work_.path() / "plendrow.tmp");
+  }
+}
+
+TEST_F(FaultTest, FullCurrentDirectorySaysSo) {
+  auto result = in_mount_namespace(
+      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && cd full && "
+      "(cat /dev/zero > filler 2>/dev/null; true) && \"$PLENDROW\" small.xml style.xsl out.txt");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "zemblat: can't write the report file plendrow.tmp: the disk is full\n"
+            "zemblat ended abnormally (exit code 1)\n");
+}
+
+TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
+  // Searchable and writable but not readable: the directory lock cannot
+  // open it, and the run goes on without it.
+  auto result = as_unprivileged_user({"small.xml", "style.xsl", "out.txt"},
+                                     fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                         fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
+  fs::permissions(work_.path(), fs::perms::all);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read_file(work_.path() / "out.txt").size(), 10 * 100 + 2);
 }
 
 TEST_F(FaultTest, OutputOnAFullFileSystemLeavesTheEarlierFileAndNoScratchFile) {

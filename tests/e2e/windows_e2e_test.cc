@@ -185,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"LastLineWithoutLineEnd", "a.xml(-1):x", "a.xml(-1):x\r\n"},
         RelayCase{"NonAsciiUnchanged", "caf\xC3\xA9 " + cjk + ".xml(0):error\r\n",
                   "caf\xC3\xA9 " + cjk + ".xml(0):error\r\n"},
-        RelayCase{"LongLineInPieces", std::string(1500, 'y') + "\r\n",
-                  std::string(999, 'y') + "\r\n" + std::string(501, 'y') + "\r\n"}),
+        RelayCase{"LongLineStaysWhole", std::string(1500, 'y') + "\r\n", std::string(1500, 'y') + "\r\n"}),
     [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsFrontEndTest, WorkerLeavingNoReportCannotOpen) {

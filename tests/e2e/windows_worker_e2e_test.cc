@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OutputFailureCase{"InAMissingDirectory", "nowhere\\out.html",
                                       "nowhere\\out.html(0):can't create the output file: no such directory\r\n"},
                     OutputFailureCase{"IsADirectory", "a directory",
-                                      "a directory(0):can't create the output file: access denied\r\n"}),
+                                      "a directory(0):can't create the output file: it is a directory\r\n"}),
     [](const testing::TestParamInfo<OutputFailureCase>& info) { return std::string(info.param.name); });
 
 // Paths with blanks and non-ASCII characters pass through both programs
