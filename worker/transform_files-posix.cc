@@ -49,7 +49,9 @@ std::string url_of(xmlDocPtr doc) {
   return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
 }
 
+// A failure while memory ran out is that, whatever else was reported.
 ReportLine report(const std::string& path, engine::Description description) {
+  if (engine::memory_ran_out()) return ReportLine{path, 0, "out of memory"};
   return ReportLine{path, description.line, std::move(description.reason)};
 }
 

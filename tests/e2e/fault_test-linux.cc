@@ -170,6 +170,27 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
   }
 }
 
+TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
+#ifdef PLENDROW_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  // Each call doubles a string: memory runs out long before the recursion
+  // limit is reached.
+  write_file(work_.path() / "grow.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+             "<xsl:template match='/'><xsl:call-template name='grow'><xsl:with-param name='s' select=\"'xxxxxxxx'\"/>"
+             "</xsl:call-template></xsl:template><xsl:template name='grow'><xsl:param name='s'/>"
+             "<xsl:message><xsl:value-of select='string-length($s)'/></xsl:message>"
+             "<xsl:call-template name='grow'><xsl:with-param name='s' select='concat($s, $s)'/></xsl:call-template>"
+             "</xsl:template></xsl:stylesheet>");
+  auto result = run_process({"sh", "-c", "ulimit -v 300000 && " + quoted(PLENDROW_PATH) + " small.xml grow.xsl out.txt"},
+                            work_.path().string());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "grow.xsl(0):out of memory\n");
+  EXPECT_FALSE(fs::exists(work_.path() / "out.txt"));
+}
+
 TEST_F(FaultTest, FullCurrentDirectorySaysSo) {
   auto result = in_mount_namespace(
       "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && cd full && "

@@ -165,7 +165,8 @@ TEST_F(WindowsWorkerTest, WorkerMissingBesideTheFrontEndCannotExecute) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "can't execute zemblat\r\n");
   EXPECT_FALSE(in_work("out.txt"));
-  EXPECT_EQ(read("plendrow.tmp"), "left from an earlier run\r\n");
+  // Another run's report is removed before the worker starts.
+  EXPECT_FALSE(in_work("plendrow.tmp"));
 }
 
 // Good transformations: the result in UTF-8, then CR LF.

@@ -5,6 +5,7 @@
 #include <libxslt/imports.h>
 #include <libxslt/xsltutils.h>
 
+#include "library_setup.h"
 #include "report_file.h"
 
 namespace engine {
@@ -50,7 +51,8 @@ void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& outpu
   // Through the buffer, so that the line end is encoded like the text.
   if (saved >= 0) saved = xmlOutputBufferWrite(buffer, sizeof report_line_end - 1, report_line_end);
   int closed = xmlOutputBufferClose(buffer);
-  if (saved < 0 || closed < 0) output.fail("the result could not be serialized");
+  if (saved < 0 || closed < 0)
+    output.fail(memory_ran_out() ? "out of memory" : "the result could not be serialized");
 }
 
 }  // namespace engine
