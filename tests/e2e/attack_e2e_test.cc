@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stylesheet_text.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -20,10 +21,7 @@ using test_support::write_file;
 
 namespace {
 
-const std::string xsl_open =
-    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n";
-const std::string xsl_close = "</xsl:stylesheet>\n";
-std::string stylesheet(const std::string& body) { return xsl_open + body + xsl_close; }
+using test_support::stylesheet;
 const std::string copy_text = stylesheet(
     "<xsl:output method=\"text\"/><xsl:template match=\"/\">[<xsl:value-of select=\".\"/>]</xsl:template>");
 

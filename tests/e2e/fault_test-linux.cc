@@ -89,21 +89,26 @@ class FaultTest : public testing::Test {
     EXPECT_NE(result.out.find("):"), std::string::npos) << result.out;
   }
 
+  // many.xml and slow.xsl: a transformation slow enough to be caught
+  // running, a quadratic query.
+  void write_slow_transformation() {
+    write_file(work_.path() / "slow.xsl",
+               "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+               "<xsl:template match='/'><xsl:value-of select='count(//e[count(//e) &gt; 0])'/>"
+               "<xsl:value-of select='count(//e[count(//e) &gt; 1])'/></xsl:template>"
+               "</xsl:stylesheet>");
+    write_file(work_.path() / "many.xml", "<doc>" + [] {
+      std::string elements;
+      for (int i = 0; i < 20000; ++i) elements += "<e/>";
+      return elements;
+    }() + "</doc>");
+  }
+
   test_support::TempDir work_;
 };
 
 TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
-  // A transformation slow enough to be caught running: a quadratic query.
-  write_file(work_.path() / "slow.xsl",
-             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-             "<xsl:template match='/'><xsl:value-of select='count(//e[count(//e) &gt; 0])'/>"
-             "<xsl:value-of select='count(//e[count(//e) &gt; 1])'/></xsl:template>"
-             "</xsl:stylesheet>");
-  write_file(work_.path() / "many.xml", "<doc>" + [] {
-    std::string elements;
-    for (int i = 0; i < 20000; ++i) elements += "<e/>";
-    return elements;
-  }() + "</doc>");
+  write_slow_transformation();
   auto started = test_support::start_process({"sh", "-c", quoted(PLENDROW_PATH) + " many.xml slow.xsl out.html & "
                                               "front=$!; "
                                               "while kill -0 $front && ! pkill -KILL -P $front -x zemblat; do sleep 0.01; done; "
@@ -117,16 +122,7 @@ TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
 }
 
 TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndTheNextRunPrintsOnlyItsOwn) {
-  write_file(work_.path() / "slow.xsl",
-             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-             "<xsl:template match='/'><xsl:value-of select='count(//e[count(//e) &gt; 0])'/>"
-             "<xsl:value-of select='count(//e[count(//e) &gt; 1])'/></xsl:template>"
-             "</xsl:stylesheet>");
-  write_file(work_.path() / "many.xml", "<doc>" + [] {
-    std::string elements;
-    for (int i = 0; i < 20000; ++i) elements += "<e/>";
-    return elements;
-  }() + "</doc>");
+  write_slow_transformation();
   write_file(work_.path() / "bad.xml", "<a>");
   // The front end is killed once its worker runs, as a build tool's time-out
   // would; the worker must end with it, at once.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stylesheet_text.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -19,13 +20,9 @@ using test_support::write_file;
 
 namespace {
 
-const std::string xsl_open =
-    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n";
-const std::string xsl_close = "</xsl:stylesheet>\n";
-
-/// A stylesheet with `body` (templates, xsl:output) inside xsl:stylesheet,
-/// which starts on line 1.
-std::string stylesheet(const std::string& body) { return xsl_open + body + xsl_close; }
+using test_support::stylesheet;
+using test_support::xsl_close;
+using test_support::xsl_open;
 
 const std::string copy_names =
     "<xsl:template match=\"/\"><list><xsl:for-each select=\"//name\"><n><xsl:value-of "
