@@ -36,12 +36,6 @@ bool clear_nonblocking(int fd) {
   return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
 }
 
-mode_t new_file_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // A named scratch file is removed when a signal ends the process, so that a
 // killed run leaves nothing behind; only async-signal-safe calls here.
 char scratch_to_remove[4096];
@@ -157,15 +151,14 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
   }
   handle_ = fd;
   // The new file keeps the earlier one's permissions, and its owner where
-  // the system lets this process give it.
+  // the system lets this process give it; a file that is new gets 0666 less
+  // the umask, as any created file.
   if (exists) {
     if (fchown(fd, status.st_uid, status.st_gid) != 0) {
       // Only a privileged process may give a file away; the permissions
       // still follow.
     }
     fchmod(fd, status.st_mode & 07777);
-  } else if (!scratch_.empty()) {
-    fchmod(fd, new_file_mode());
   }
   return true;
 }
