@@ -17,6 +17,7 @@
 #include "file_input.h"
 #include "library_handles.h"
 #include "library_setup.h"
+#include "memory.h"
 #include "output_writer.h"
 #include "result_output.h"
 #include "stylesheet_checks.h"

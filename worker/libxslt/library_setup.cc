@@ -1,10 +1,6 @@
 #include "library_setup.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <libxml/parser.h>
-#include <libxml/xmlmemory.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
@@ -12,6 +8,7 @@
 #include "diagnostics.h"
 #include "document_parsing.h"
 #include "file_input.h"
+#include "memory.h"
 #include "resource_loading.h"
 
 namespace engine {
@@ -30,32 +27,10 @@ xsltSecurityPrefsPtr make_security_prefs() {
   return prefs;
 }
 
-// libxml2 and libxslt allocate through these, so that a failed allocation
-// anywhere in them is known: they report some only by stopping.
-bool allocation_failed = false;
-
-void* checked_malloc(std::size_t size) {
-  void* block = std::malloc(size);
-  if (block == nullptr && size != 0) allocation_failed = true;
-  return block;
-}
-
-void* checked_realloc(void* block, std::size_t size) {
-  void* grown = std::realloc(block, size);
-  if (grown == nullptr && size != 0) allocation_failed = true;
-  return grown;
-}
-
-char* checked_strdup(const char* text) {
-  char* copy = strdup(text);
-  if (copy == nullptr) allocation_failed = true;
-  return copy;
-}
-
 struct Libraries {
   xsltSecurityPrefsPtr prefs;
   Libraries() {
-    xmlMemSetup(std::free, checked_malloc, checked_realloc, checked_strdup);
+    install_allocator();
     xmlInitParser();
     discard_diagnostics();
     xmlSetExternalEntityLoader(load_external_entity);
@@ -76,8 +51,6 @@ Libraries& libraries() {
 }  // namespace
 
 void prepare_libraries() { libraries(); }
-
-bool memory_ran_out() { return allocation_failed; }
 
 xsltSecurityPrefsPtr security_prefs() { return libraries().prefs; }
 

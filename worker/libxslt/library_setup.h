@@ -18,9 +18,6 @@ extern const int parse_options;
 /// the stylesheets that use it.
 void prepare_libraries();
 
-/// Whether libxml2 or libxslt failed to allocate memory at some point.
-bool memory_ran_out();
-
 /// The security preferences that every transformation runs under.
 xsltSecurityPrefsPtr security_prefs();
 

@@ -6,6 +6,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "library_setup.h"
+#include "memory.h"
 #include "report_file.h"
 
 namespace engine {
