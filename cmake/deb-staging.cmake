@@ -43,7 +43,7 @@ file(WRITE "${doc}/changelog"
 ")
 gzip_in_place("${doc}/changelog")
 
-# The front end is linked statically on purpose (platform/posix/CMakeLists.txt):
+# The front end is linked statically on purpose (cmake/linux.cmake):
 # it starts without the dynamic loader, and its start-up is paid on every run.
 if(CPACK_PLENDROW_STATIC_FRONT_END)
   set(overrides "${root}/share/lintian/overrides")

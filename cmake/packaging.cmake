@@ -46,11 +46,11 @@ with libxml2 and libxslt, and libexslt for stylesheets that use EXSLT.]])
   # the worker's libraries (a statically linked front end needs none).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The one it cannot see: the worker opens libexslt.so.0 with dlopen when a
-  # stylesheet declares an EXSLT namespace (platform/posix/xmldom/
-  # exslt_loading.cc), so the package that ships that library is added by
+  # stylesheet declares an EXSLT namespace (worker/libxslt/exslt_loading.cc),
+  # so the package that ships that library is added by
   # hand, with the version its shlibs file asks for. Which package that is
   # comes from dpkg: on Debian 12 it is libxslt1.1 (there is no libexslt0).
-  set(exslt_soname libexslt.so.0)
+  set(exslt_soname ${PLENDROW_EXSLT_LIBRARY})
   set(exslt_shlibs_key "libexslt 0")  # the soname as shlibs files write it
   find_library(PLENDROW_EXSLT_RUNTIME NAMES ${exslt_soname})
   find_program(PLENDROW_DPKG_QUERY dpkg-query)
@@ -85,12 +85,9 @@ with libxml2 and libxslt, and libexslt for stylesheets that use EXSLT.]])
   # override; the script makes them in its staged tree. It runs from 3.19 on.
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb-staging.cmake")
   # The script overrides lintian's error on a statically linked program only
-  # where the front end is linked statically (platform/posix/CMakeLists.txt).
-  if(TARGET platform_front_end)
-    get_target_property(front_end_link_options platform_front_end INTERFACE_LINK_OPTIONS)
-    if("-static" IN_LIST front_end_link_options)
-      set(CPACK_PLENDROW_STATIC_FRONT_END ON)
-    endif()
+  # where the front end is linked statically (cmake/linux.cmake).
+  if("-static" IN_LIST PLENDROW_FRONT_END_LINK_OPTIONS)
+    set(CPACK_PLENDROW_STATIC_FRONT_END ON)
   endif()
   # `cpack` alone makes the .deb too where the Debian tools are.
   if(PLENDROW_DPKG_SHLIBDEPS AND CMAKE_VERSION VERSION_GREATER_EQUAL 3.19)
