@@ -16,14 +16,20 @@ cmake --no-warn-unused-cli -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain
 cmake --build "$dir" -j"$jobs" >/dev/null
 
 . scripts/wine-env.sh
-prefix="$(cd "$dir" && pwd)/wine-prefix"
-wine_prefix_down "$prefix"
-rm -rf "$prefix" "$prefix.log"
-trap 'wine_prefix_down "$prefix"' EXIT
-echo "setting up the Wine prefix $prefix"
-if ! wine_prefix_up "$prefix"; then
-  echo "test-windows: can't set up the Wine prefix; its log:" >&2
-  cat "$prefix.log" >&2
+# Two prefixes, made afresh: the suites' own, where the XML DOM component is
+# Wine's, and the double's, where "Microsoft.XMLDOM" is the double of it.
+build=$(cd "$dir" && pwd)
+prefix=$build/wine-prefix
+double_prefix=$build/wine-prefix-double
+for p in "$prefix" "$double_prefix"; do
+  wine_prefix_down "$p"
+  rm -rf "$p" "$p.log"
+done
+trap 'wine_prefix_down "$prefix"; wine_prefix_down "$double_prefix"' EXIT
+echo "setting up the Wine prefixes in $build"
+if ! wine_prefix_up "$prefix" || ! wine_prefix_up "$double_prefix" "$build/bin/xmldom_double.dll"; then
+  echo "test-windows: can't set up the Wine prefixes; their logs:" >&2
+  cat "$prefix.log" "$double_prefix.log" >&2 2>/dev/null || true
   exit 1
 fi
 ctest --test-dir "$dir" -j"$jobs" --timeout 300 --output-on-failure
