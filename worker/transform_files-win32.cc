@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "com_handles.h"
+#include "error_info.h"
 #include "output_writer.h"
 #include "report_file.h"
 #include "text_conversion.h"
@@ -67,13 +68,24 @@ std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::s
   return ReportLine{path, line, narrow(reason.get(), reason.length())};
 }
 
-// On failure the component tells why in the stylesheet's parseError where it
-// can; where that holds no reason, the status code is all there is.
+// Whether a reason says anything: the component's may be no more than a line
+// end.
+bool holds_text(const std::string& reason) {
+  return reason.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// A failed transformNode leaves its reason in the thread's error object, and
+// the stylesheet's parseError empty; a component that did otherwise would
+// tell it there. Without either, the status code is all there is.
 ReportLine transform_failure(const std::string& style_path, HRESULT failure) {
+  std::string description = take_error_description();
+  if (holds_text(description)) return ReportLine{style_path, 0, description};
   LONG line = 0;
   Bstr reason;
-  if (SUCCEEDED(read_parse_error(style_document, &line, &reason)) && reason.length() > 0)
-    return ReportLine{style_path, line, narrow(reason.get(), reason.length())};
+  if (SUCCEEDED(read_parse_error(style_document, &line, &reason))) {
+    std::string text = narrow(reason.get(), reason.length());
+    if (holds_text(text)) return ReportLine{style_path, line, text};
+  }
   return component_failure(style_path, "the transformation failed", failure);
 }
 
@@ -81,6 +93,8 @@ std::optional<ReportLine> transform(const std::string& style_path, Bstr* result)
   ComPtr<IXMLDOMNode> stylesheet;
   HRESULT hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
   if (FAILED(hr)) return component_failure(style_path, "can't use the stylesheet as a node", hr);
+  // The error object read after a failure must be transformNode's own.
+  clear_error_info();
   hr = source_document->transformNode(stylesheet.get(), result->put());
   if (FAILED(hr)) return transform_failure(style_path, hr);
   return std::nullopt;

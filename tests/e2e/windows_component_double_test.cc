@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"names.xml", names_xml}},
                       {"names.xml", "gone.xsl", "out.txt"},
                       report("gone.xsl(0):The system cannot locate the object specified.\r\n")},
+        // A stylesheet that the component finds wrong only when it
+        // transforms: the reason is the error object's, on one line.
+        ComponentCase{"StylesheetFailsToTransform",
+                      {{"names.xml", names_xml}, {"s.xsl", stylesheet("text", "<xsl:broken/>")}},
+                      {"names.xml", "s.xsl", "out.txt"},
+                      report("s.xsl(0):Keyword xsl:broken may not be used in namespace "
+                             "http://www.w3.org/1999/XSL/Transform.\r\n")},
         // A good transformation.
         ComponentCase{"TextResult",
                       {{"names.xml", names_xml}, {"s.xsl", value_in_brackets}},
