@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "com_handles.h"
+#include "encoding_labels.h"
 #include "error_info.h"
 #include "output_writer.h"
 #include "report_file.h"
@@ -100,10 +101,21 @@ std::optional<ReportLine> transform(const std::string& style_path, Bstr* result)
   return std::nullopt;
 }
 
+// The result in UTF-8, with the labels by which the component's text says
+// it is UTF-16 made to say UTF-8, and nothing else changed.
+bool write_result(OutputWriter& output, const Bstr& result) {
+  const wchar_t* text = result.get();
+  std::size_t written = 0;
+  for (const LabelSpan& label : encoding_labels(text, result.length())) {
+    if (!write_as_utf8(output, text + written, label.start - written) || !output.write("UTF-8", 5)) return false;
+    written = label.start + label.length;
+  }
+  return write_as_utf8(output, text + written, result.length() - written);
+}
+
 std::optional<ReportLine> write_output(const std::string& path, const Bstr& result) {
   OutputWriter output(path);
-  if (output.create() && write_in_code_page(output, result.get(), result.length()))
-    output.write(report_line_end, sizeof report_line_end - 1);
+  if (output.create() && write_result(output, result)) output.write(report_line_end, sizeof report_line_end - 1);
   return output.finish();
 }
 

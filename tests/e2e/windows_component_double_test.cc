@@ -123,7 +123,34 @@ INSTANTIATE_TEST_SUITE_P(
         ComponentCase{"TextResult",
                       {{"names.xml", names_xml}, {"s.xsl", value_in_brackets}},
                       {"names.xml", "s.xsl", "out.txt"},
-                      output("[" + names_value + "]\r\n")}),
+                      output("[" + names_value + "]\r\n")},
+        // The output is UTF-8, and where the component's text names its
+        // encoding it says so: in an XML declaration that starts it, and in
+        // meta elements. Nothing else changes.
+        ComponentCase{"XmlDeclarationNamesUtf8",
+                      {{"names.xml", names_xml}, {"s.xsl", stylesheet("xml", "<list><xsl:value-of select=\"/\"/></list>")}},
+                      {"names.xml", "s.xsl", "out.xml"},
+                      output("<?xml version=\"1.0\" encoding=\"UTF-8\"?><list>" + names_value + "</list>\r\n")},
+        ComponentCase{"HtmlMetaElementsNameUtf8",
+                      {{"names.xml", names_xml},
+                       {"s.xsl", stylesheet("html", "<html><head><meta charset=\"utf-16\"><title>t</title></head>"
+                                                    "<body><xsl:value-of select=\"/\"/></body></html>")}},
+                      {"names.xml", "s.xsl", "out.html"},
+                      output("<html><head><META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
+                             "<meta charset=\"UTF-8\"><title>t</title></head><body>" + names_value +
+                             "</body></html>\r\n")},
+        ComponentCase{"DeclarationKeepsItsOwnQuotesAndPseudoAttributes",
+                      {{"names.xml", names_xml},
+                       {"s.xsl", stylesheet("text", "<?xml version='1.0' encoding='utf-16' standalone='yes'?><a/>")}},
+                      {"names.xml", "s.xsl", "out.xml"},
+                      output("<?xml version='1.0' encoding='UTF-8' standalone='yes'?><a/>\r\n")},
+        ComponentCase{"LabelsAnywhereElseStay",
+                      {{"names.xml", names_xml},
+                       {"s.xsl", stylesheet("text", " encoding=\"UTF-16\" <p>charset=UTF-16</p> <metadata "
+                                                    "charset=UTF-16> <?xml version=\"1.0\" encoding=\"UTF-16\"?>")}},
+                      {"names.xml", "s.xsl", "out.txt"},
+                      output(" encoding=\"UTF-16\" <p>charset=UTF-16</p> <metadata charset=UTF-16> "
+                             "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n")}),
     [](const testing::TestParamInfo<ComponentCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
