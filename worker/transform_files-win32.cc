@@ -11,6 +11,7 @@
 #include "com_handles.h"
 #include "encoding_labels.h"
 #include "error_info.h"
+#include "file_url.h"
 #include "output_writer.h"
 #include "report_file.h"
 #include "text_conversion.h"
@@ -53,9 +54,11 @@ std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::s
   hr = (*document)->put_async(VARIANT_FALSE);
   if (FAILED(hr))
     return component_failure(path, "can't make the XML DOM component load synchronously", hr);
+  // By its URL, so that the file named is the file read.
+  std::wstring url = file_url(widen(path));
+  if (url.empty()) return component_failure(path, "can't make the path absolute", HRESULT_FROM_WIN32(GetLastError()));
   Variant source;
-  std::wstring wide_path = widen(path);
-  V_BSTR(&source.get()) = SysAllocStringLen(wide_path.data(), static_cast<UINT>(wide_path.size()));
+  V_BSTR(&source.get()) = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
   V_VT(&source.get()) = VT_BSTR;
   VARIANT_BOOL loaded = VARIANT_FALSE;

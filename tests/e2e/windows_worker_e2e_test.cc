@@ -23,6 +23,7 @@
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
+#include "windows_component_cases.h"
 
 namespace fs = std::filesystem;
 using test_support::read_file;
@@ -222,6 +223,17 @@ TEST_F(WindowsWorkerTest, BundledExampleBecomesAPageThatSaysItIsUtf8) {
   EXPECT_TRUE(ends_with(page, "</html>\r\n"));
   EXPECT_EQ(declared_charset(page), "utf-8");
 }
+
+// What any component that reads load()'s argument as a URL gives alike
+// (see windows_component_cases.h): Wine's does.
+class AnyComponentTest : public testing::TestWithParam<windows_cases::ComponentCase> {};
+
+TEST_P(AnyComponentTest, GivesTheReportLineOrTheOutputBytes) { windows_cases::expect_outcome(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnyComponentTest, testing::ValuesIn(windows_cases::cases_for_any_component()),
+                         [](const testing::TestParamInfo<windows_cases::ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Documents that do not load: one report line naming the document, and the
 // output file neither written nor created.
