@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "console_output.h"
 #include "platform/files.h"
 #include "report_file.h"
 
@@ -42,7 +43,7 @@ std::size_t relay_lines(std::FILE* in, std::FILE* out) {
     // A line of exactly 999 bytes fills the buffer before its line feed is
     // read, so it comes out as that line and then an empty one.
     if (length == 0 && !ended) break;
-    std::fwrite(line, 1, length, out);
+    write_report_text(out, line, length);
     std::fputc('\n', out);
     ++lines;
   }

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "built_programs_win32.h"
 #include "command_line_split.h"
+#include "console_process_win32.h"
 #include "directory_lock_name.h"
 #include "temp_dir.h"
 #include "test_process.h"
@@ -192,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"LongLineInPieces", std::string(1500, 'y') + "\r\n",
                   std::string(999, 'y') + "\r\n" + std::string(501, 'y') + "\r\n"}),
     [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+
+// Written to a console, a report line shows as the characters it holds,
+// where the console would read its UTF-8 bytes in its own code page
+// ("caf\u251c\u2310" in code page 437). Written to a file, as above, its bytes
+// stay as they are. Characters one cell wide, so that every console shows
+// each in a cell of its own.
+TEST_F(WindowsFrontEndTest, ReportLineInAConsoleShowsItsCharacters) {
+  install_worker(bin_);
+  const std::string line = "caf\xC3\xA9 \xE2\x82\xAC" "5 \xCE\xA9.xml(0):no \xC5\x93uvre";
+  write_file(root_.path() / "report", line + "\r\n");
+  fs::path shown = root_.path() / "screen";
+  auto result = test_support::finish_process(test_support::start_process_with_console(
+      {text(test_support::beside_test("console_screen.exe")), text(shown), text(bin_ / "plendrow.exe"), "a.xml",
+       "b.xsl", "c.html"},
+      text(work_), {"STAND_IN_REPORT=" + text(root_.path() / "report"), "STAND_IN_RECORD=" + text(record_)}));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(shown), line + "\n");
+  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+}
 
 TEST_F(WindowsFrontEndTest, WorkerLeavingNoReportCannotOpen) {
   install_worker(bin_);
