@@ -61,11 +61,11 @@ class WindowsFrontEndTest : public testing::Test {
     fs::create_directories(bin_);
     fs::create_directories(work_);
     fs::create_directories(record_);
-    fs::copy_file(fs::absolute(PLENDROW_PATH), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(test_support::beside_test("plendrow.exe"), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
   }
 
   void install_worker(const fs::path& directory) {
-    fs::copy_file(fs::absolute(STAND_IN_PATH), directory / "zemblat.exe",
+    fs::copy_file(test_support::beside_test("stand_in_worker.exe"), directory / "zemblat.exe",
                   fs::copy_options::overwrite_existing);
   }
 

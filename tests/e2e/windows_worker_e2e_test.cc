@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_programs_win32.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
@@ -105,8 +106,8 @@ class WindowsWorkerTest : public testing::Test {
   void place(const std::string& name) {
     bin_ = root_.path() / fs::u8path(name);
     fs::create_directories(bin_);
-    fs::copy_file(fs::absolute(PLENDROW_PATH), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::absolute(ZEMBLAT_PATH), bin_ / "zemblat.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(test_support::beside_test("plendrow.exe"), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(test_support::beside_test("zemblat.exe"), bin_ / "zemblat.exe", fs::copy_options::overwrite_existing);
   }
 
   test_support::ProcessResult run(const std::vector<std::string>& args) {
@@ -215,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsWorkerTest, BundledExampleBecomesAPageThatSaysItIsUtf8) {
-  transform(text(fs::absolute(EXAMPLES_DIR "/catalogue.xml")), text(fs::absolute(EXAMPLES_DIR "/catalogue.xsl")),
-            "catalogue.html");
+  fs::path examples = test_support::beside_test("examples");
+  transform(text(examples / "catalogue.xml"), text(examples / "catalogue.xsl"), "catalogue.html");
   std::string page = read("catalogue.html");
   EXPECT_NE(page.find("Genmaicha \xE7\x8E\x84\xE7\xB1\xB3\xE8\x8C\xB6"), std::string::npos) << page;
   EXPECT_NE(page.find("Chocolaterie Dub\xC5\x93uf"), std::string::npos) << page;
