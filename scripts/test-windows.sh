@@ -42,3 +42,17 @@ echo "$contents"
 for file in plendrow.exe zemblat.exe README.md; do
   grep -q "/$file\$" <<<"$contents" || { echo "test-windows: $file is missing from the package" >&2; exit 1; }
 done
+# The README is the one for Windows users, and the programs carry no symbols.
+unpacked=$(mktemp -d)
+trap 'wine_prefix_down "$prefix"; wine_prefix_down "$double_prefix"; rm -rf "$unpacked"' EXIT
+package_path=$(realpath "$package")
+(cd "$unpacked" && cmake -E tar xf "$package_path")
+cmp -s "$unpacked"/plendrow-*/README.md doc/README-windows.md ||
+  { echo "test-windows: the package's README.md is not doc/README-windows.md" >&2; exit 1; }
+for program in "$unpacked"/plendrow-*/*.exe; do
+  if x86_64-w64-mingw32-objdump -h "$program" | grep -q '\.debug_' ||
+     [[ -n $(x86_64-w64-mingw32-nm "$program" 2>/dev/null | head -1) ]]; then
+    echo "test-windows: $(basename "$program") in the package is not stripped" >&2
+    exit 1
+  fi
+done
