@@ -54,9 +54,11 @@ std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::s
   hr = (*document)->put_async(VARIANT_FALSE);
   if (FAILED(hr))
     return component_failure(path, "can't make the XML DOM component load synchronously", hr);
-  // By its URL, so that the file named is the file read.
+  // By its URL, so that the file named is the file read; a path that cannot
+  // be made absolute, such as an empty one, as it is, for the component to
+  // say what is wrong with it.
   std::wstring url = file_url(widen(path));
-  if (url.empty()) return component_failure(path, "can't make the path absolute", HRESULT_FROM_WIN32(GetLastError()));
+  if (url.empty()) url = widen(path);
   Variant source;
   V_BSTR(&source.get()) = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
