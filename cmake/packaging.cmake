@@ -1,8 +1,9 @@
 # `cpack` in a build tree packages what `cmake --install` installs: for
-# Windows a ZIP of the programs and the README; for POSIX a tarball of the
-# programs, the man page, the README and the copyright file, and on a Debian
-# system also a .deb of them (`cpack -G DEB`, see scripts/test-package.sh).
-# Every package carries PROJECT_VERSION and nothing else as its version.
+# Windows a ZIP of the programs and the README for Windows users; for POSIX a
+# tarball of the programs, the man page, the README and the copyright file,
+# and on a Debian system also a .deb of them (`cpack -G DEB`, see
+# scripts/test-package.sh). Every package carries PROJECT_VERSION and nothing
+# else as its version.
 set(CPACK_PACKAGE_NAME plendrow)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
@@ -10,6 +11,8 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "plendrow-${PROJECT_VERSION}-win64")
+  # What a Windows user downloads: the programs without their symbols.
+  set(CPACK_STRIP_FILES TRUE)
 else()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_STRIP_FILES ON)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "console_output.h"
 #include "platform/files.h"
 #include "report_file.h"
 
@@ -39,7 +40,7 @@ std::size_t relay_lines(std::FILE* in, std::FILE* out) {
       line += static_cast<char>(c);
     }
     if (line.empty() && !ended) break;
-    std::fwrite(line.data(), 1, line.size(), out);
+    write_report_text(out, line.data(), line.size());
     std::fputc('\n', out);
     ++lines;
   }

@@ -15,14 +15,18 @@ cmake --build build-fuzz -j"$(nproc)" >/dev/null
 mkdir -p build-fuzz/findings
 pids=()
 names=()
+# Absolute paths: a target may change its current directory, as the
+# transform fuzzer does into a scratch directory of its own, and libFuzzer
+# reads and writes its corpora and findings after that.
+root=$PWD
 for fuzzer in build-fuzz/bin/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
-  work=build-fuzz/corpus/$name
+  work=$root/build-fuzz/corpus/$name
   mkdir -p "$work" "fuzz/corpus/$name" "fuzz/regressions/$name"
   # Past findings run first as plain inputs, then the fuzzer explores.
-  "$fuzzer" -runs=0 "fuzz/regressions/$name" >"build-fuzz/$name-regressions.log" 2>&1 &&
+  "$fuzzer" -runs=0 "$root/fuzz/regressions/$name" >"build-fuzz/$name-regressions.log" 2>&1 &&
     "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-      -artifact_prefix="build-fuzz/findings/$name-" "$work" "fuzz/corpus/$name" \
+      -artifact_prefix="$root/build-fuzz/findings/$name-" "$work" "$root/fuzz/corpus/$name" \
       >"build-fuzz/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")

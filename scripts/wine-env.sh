@@ -1,7 +1,11 @@
 # Sourced by the scripts that run Windows programs under Wine: the environment
 # they run in, and the set-up and tear-down of a Wine prefix of the project's
 # own (never the user's ~/.wine).
-#   wine_prefix_up PREFIX    creates PREFIX on first use, starts its server
+#   wine_prefix_up PREFIX [DOUBLE_DLL]
+#                            creates PREFIX on first use, starts its server;
+#                            with DOUBLE_DLL, the double of the XML DOM
+#                            component (tests/component_double), registers it
+#                            there as "Microsoft.XMLDOM"
 #   wine_prefix_down PREFIX  stops its server and every program in it
 # Both leave WINEPREFIX and the rest of the environment exported.
 
@@ -20,7 +24,24 @@ wine_use_prefix() {  # PREFIX
   unset DISPLAY WAYLAND_DISPLAY
 }
 
-wine_prefix_up() {  # PREFIX
+# The double's class, as tests/component_double/dll_entry.cc defines it.
+wine_double_clsid='{9FC3B789-5454-485B-93D8-BC83323EB2E3}'
+
+# Makes the ProgID "Microsoft.XMLDOM" name the double's class, served by
+# DLL, in this prefix only: the ProgID's CLSID, without the CurVer that
+# would lead to Wine's own class, and the class's in-process server.
+wine_register_double() {  # DLL
+  local classes='HKLM\Software\Classes' dll
+  dll=$("$wine_loader" winepath -w "$1" 2>/dev/null) || return 1
+  local server="$classes\\CLSID\\$wine_double_clsid\\InprocServer32"
+  "$wine_loader" reg add "$classes\\Microsoft.XMLDOM\\CLSID" /ve /d "$wine_double_clsid" /f &&
+    { "$wine_loader" reg delete "$classes\\Microsoft.XMLDOM\\CurVer" /f || true; } &&
+    "$wine_loader" reg add "$server" /ve /d "$dll" /f &&
+    "$wine_loader" reg add "$server" /v ThreadingModel /d Apartment /f
+}
+
+wine_prefix_up() {  # PREFIX [DOUBLE_DLL]
+  local double=${2:-}
   wine_use_prefix "$1"
   mkdir -p "$WINEPREFIX"
   local log="$WINEPREFIX.log"
@@ -37,6 +58,10 @@ wine_prefix_up() {  # PREFIX
     if [[ $started == 1 || ! -e "$WINEPREFIX/.booted" ]]; then
       timeout 300 "$wine_loader" wineboot </dev/null >>"$log" 2>&1 9>&- || exit 1
       touch "$WINEPREFIX/.booted"
+    fi
+    if [[ -n $double && ! -e "$WINEPREFIX/.double-registered" ]]; then
+      wine_register_double "$double" </dev/null >>"$log" 2>&1 9>&- || exit 1
+      touch "$WINEPREFIX/.double-registered"
     fi
   ) 9>"$WINEPREFIX.lock"
 }

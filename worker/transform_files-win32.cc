@@ -9,6 +9,9 @@
 #include <cstdio>
 
 #include "com_handles.h"
+#include "encoding_labels.h"
+#include "error_info.h"
+#include "file_url.h"
 #include "output_writer.h"
 #include "report_file.h"
 #include "text_conversion.h"
@@ -51,9 +54,13 @@ std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::s
   hr = (*document)->put_async(VARIANT_FALSE);
   if (FAILED(hr))
     return component_failure(path, "can't make the XML DOM component load synchronously", hr);
+  // By its URL, so that the file named is the file read; a path that cannot
+  // be made absolute, such as an empty one, as it is, for the component to
+  // say what is wrong with it.
+  std::wstring url = file_url(widen(path));
+  if (url.empty()) url = widen(path);
   Variant source;
-  std::wstring wide_path = widen(path);
-  V_BSTR(&source.get()) = SysAllocStringLen(wide_path.data(), static_cast<UINT>(wide_path.size()));
+  V_BSTR(&source.get()) = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
   V_VT(&source.get()) = VT_BSTR;
   VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -67,13 +74,24 @@ std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::s
   return ReportLine{path, line, narrow(reason.get(), reason.length())};
 }
 
-// On failure the component tells why in the stylesheet's parseError where it
-// can; where that holds no reason, the status code is all there is.
+// Whether a reason says anything: the component's may be no more than a line
+// end.
+bool holds_text(const std::string& reason) {
+  return reason.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// A failed transformNode leaves its reason in the thread's error object, and
+// the stylesheet's parseError empty; a component that did otherwise would
+// tell it there. Without either, the status code is all there is.
 ReportLine transform_failure(const std::string& style_path, HRESULT failure) {
+  std::string description = take_error_description();
+  if (holds_text(description)) return ReportLine{style_path, 0, description};
   LONG line = 0;
   Bstr reason;
-  if (SUCCEEDED(read_parse_error(style_document, &line, &reason)) && reason.length() > 0)
-    return ReportLine{style_path, line, narrow(reason.get(), reason.length())};
+  if (SUCCEEDED(read_parse_error(style_document, &line, &reason))) {
+    std::string text = narrow(reason.get(), reason.length());
+    if (holds_text(text)) return ReportLine{style_path, line, text};
+  }
   return component_failure(style_path, "the transformation failed", failure);
 }
 
@@ -81,15 +99,28 @@ std::optional<ReportLine> transform(const std::string& style_path, Bstr* result)
   ComPtr<IXMLDOMNode> stylesheet;
   HRESULT hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
   if (FAILED(hr)) return component_failure(style_path, "can't use the stylesheet as a node", hr);
+  // The error object read after a failure must be transformNode's own.
+  clear_error_info();
   hr = source_document->transformNode(stylesheet.get(), result->put());
   if (FAILED(hr)) return transform_failure(style_path, hr);
   return std::nullopt;
 }
 
+// The result in UTF-8, with the labels by which the component's text says
+// it is UTF-16 made to say UTF-8, and nothing else changed.
+bool write_result(OutputWriter& output, const Bstr& result) {
+  const wchar_t* text = result.get();
+  std::size_t written = 0;
+  for (const LabelSpan& label : encoding_labels(text, result.length())) {
+    if (!write_as_utf8(output, text + written, label.start - written) || !output.write("UTF-8", 5)) return false;
+    written = label.start + label.length;
+  }
+  return write_as_utf8(output, text + written, result.length() - written);
+}
+
 std::optional<ReportLine> write_output(const std::string& path, const Bstr& result) {
   OutputWriter output(path);
-  if (output.create() && write_in_code_page(output, result.get(), result.length()))
-    output.write(report_line_end, sizeof report_line_end - 1);
+  if (output.create() && write_result(output, result)) output.write(report_line_end, sizeof report_line_end - 1);
   return output.finish();
 }
 

@@ -1,11 +1,13 @@
 #include "platform/directory_lock.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdint>
 #include <cwchar>
 #include <string>
 
+#include "directory_lock_name.h"
 #include "wide_text.h"
 
 namespace platform {
@@ -70,10 +72,52 @@ std::uint64_t hash(const std::wstring& text) {
   return value;
 }
 
+// The rights a run needs on the lock: to wait for it and to release it.
+constexpr DWORD lock_rights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+
+// Whoever creates the lock lets every user wait on it and release it, so
+// that a run of another user, a service or an elevated run can take it
+// after this one: the system and administrators may do anything else,
+// everyone (WD) only that.
+constexpr wchar_t lock_security[] = L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00100001;;;WD)";
+
+class SecurityDescriptor {
+ public:
+  SecurityDescriptor() {
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(lock_security, SDDL_REVISION_1, &descriptor_,
+                                                              nullptr))
+      descriptor_ = nullptr;
+  }
+  ~SecurityDescriptor() { LocalFree(descriptor_); }
+  SecurityDescriptor(const SecurityDescriptor&) = delete;
+  SecurityDescriptor& operator=(const SecurityDescriptor&) = delete;
+
+  // Without the descriptor the mutex gets the creator's default one, which
+  // only other runs of the same user may open.
+  SECURITY_ATTRIBUTES* attributes() {
+    attributes_ = SECURITY_ATTRIBUTES{sizeof attributes_, descriptor_, FALSE};
+    return descriptor_ != nullptr ? &attributes_ : nullptr;
+  }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+  SECURITY_ATTRIBUTES attributes_{};
+};
+
+// Creates the mutex `name`, or opens it when another process made it. A
+// process that may not create an object there may still open one.
+HANDLE open_lock(const std::wstring& name, SECURITY_ATTRIBUTES* attributes) {
+  HANDLE mutex = CreateMutexExW(attributes, name.c_str(), 0, lock_rights);
+  if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED)
+    mutex = OpenMutexW(lock_rights, FALSE, name.c_str());
+  return mutex;
+}
+
+}  // namespace
+
 // An object name holds no backslash and at most MAX_PATH characters, so the
 // path is hashed; directories whose paths collide merely wait for each other.
-// "Local\": the runs of one logon session.
-std::wstring mutex_name(const std::string& directory) {
+std::wstring directory_lock_name(const std::string& directory) {
   std::wstring wide = widen(directory);
   std::wstring path = final_path(wide);
   if (path.empty()) path = full_path(wide);
@@ -81,26 +125,34 @@ std::wstring mutex_name(const std::string& directory) {
   while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   wchar_t digits[17];
   std::swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash(upper_case(path))));
-  return std::wstring(L"Local\\plendrow-directory-") + digits;
+  return std::wstring(L"plendrow-directory-") + digits;
 }
-
-}  // namespace
 
 // A named mutex: the system gives it to the next waiter when its holder ends,
 // also when the holder dies without releasing it.
+//
+// Every process that can write the directory's report file must take the
+// same lock, in whatever logon session it runs (a service, a scheduled task,
+// another user, an elevated run), so the mutex lies in the global namespace.
+// A process that can have no global lock at all, such as one in an app
+// container, still runs under a lock of its own session's namespace.
 bool DirectoryLock::acquire(const std::string& directory) {
   if (handle_ != -1) return true;
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name(directory).c_str());
-  if (mutex == nullptr) return false;
-  DWORD result = WaitForSingleObject(mutex, INFINITE);
-  // WAIT_ABANDONED: the holder died; the lock is this process's all the same,
-  // and the worker empties the report file that the dead run left.
-  if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
+  std::wstring name = directory_lock_name(directory);
+  SecurityDescriptor security;
+  for (const wchar_t* space : {L"Global\\", L"Local\\"}) {
+    HANDLE mutex = open_lock(space + name, security.attributes());
+    if (mutex == nullptr) continue;
+    DWORD result = WaitForSingleObject(mutex, INFINITE);
+    // WAIT_ABANDONED: the holder died; the lock is this process's all the
+    // same, and the worker empties the report file that the dead run left.
+    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
+      handle_ = reinterpret_cast<std::intptr_t>(mutex);
+      return true;
+    }
     CloseHandle(mutex);
-    return false;
   }
-  handle_ = reinterpret_cast<std::intptr_t>(mutex);
-  return true;
+  return false;
 }
 
 DirectoryLock::~DirectoryLock() {

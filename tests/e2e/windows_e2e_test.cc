@@ -16,10 +16,15 @@
 #include <vector>
 
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
+#include "built_programs_win32.h"
 #include "command_line_split.h"
+#include "console_process_win32.h"
+#include "directory_lock_name.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -56,11 +61,11 @@ class WindowsFrontEndTest : public testing::Test {
     fs::create_directories(bin_);
     fs::create_directories(work_);
     fs::create_directories(record_);
-    fs::copy_file(fs::absolute(PLENDROW_PATH), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(test_support::beside_test("plendrow.exe"), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
   }
 
   void install_worker(const fs::path& directory) {
-    fs::copy_file(fs::absolute(STAND_IN_PATH), directory / "zemblat.exe",
+    fs::copy_file(test_support::beside_test("stand_in_worker.exe"), directory / "zemblat.exe",
                   fs::copy_options::overwrite_existing);
   }
 
@@ -73,6 +78,7 @@ class WindowsFrontEndTest : public testing::Test {
   }
 
   bool worker_ran() const { return fs::exists(record_ / "module.txt"); }
+  void expect_runs_take_turns(int runs);
   std::string recorded(const char* name) const { return read_file(record_ / name); }
 
   test_support::TempDir root_;
@@ -188,6 +194,25 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"LongLineStaysWhole", std::string(1500, 'y') + "\r\n", std::string(1500, 'y') + "\r\n"}),
     [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
 
+// Written to a console, a report line shows as the characters it holds,
+// where the console would read its UTF-8 bytes in its own code page
+// ("caf\u251c\u2310" in code page 437). Written to a file, as above, its bytes
+// stay as they are. Characters one cell wide, so that every console shows
+// each in a cell of its own.
+TEST_F(WindowsFrontEndTest, ReportLineInAConsoleShowsItsCharacters) {
+  install_worker(bin_);
+  const std::string line = "caf\xC3\xA9 \xE2\x82\xAC" "5 \xCE\xA9.xml(0):no \xC5\x93uvre";
+  write_file(root_.path() / "report", line + "\r\n");
+  fs::path shown = root_.path() / "screen";
+  auto result = test_support::finish_process(test_support::start_process_with_console(
+      {text(test_support::beside_test("console_screen.exe")), text(shown), text(bin_ / "plendrow.exe"), "a.xml",
+       "b.xsl", "c.html"},
+      text(work_), {"STAND_IN_REPORT=" + text(root_.path() / "report"), "STAND_IN_RECORD=" + text(record_)}));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(shown), line + "\n");
+  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+}
+
 TEST_F(WindowsFrontEndTest, WorkerLeavingNoReportCannotOpen) {
   install_worker(bin_);
   auto result = run({"a.xml", "b.xsl", "c.html"}, {"STAND_IN_REPORT=-"});
@@ -220,10 +245,9 @@ int workers_at(const fs::path& gate) {
   return arrived;
 }
 
-TEST_F(WindowsFrontEndTest, RunsSharingADirectoryTakeTurns) {
-  install_worker(bin_);
-  constexpr int runs = 8;
-  // The same directory, spelled four ways.
+// Starts `runs` runs at once in the work directory, spelled four ways, and
+// checks that each prints its own report line.
+void WindowsFrontEndTest::expect_runs_take_turns(int runs) {
   std::string upper = text(work_);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string spellings[] = {text(work_), text(work_) + "\\", upper, short_path(work_)};
@@ -246,6 +270,137 @@ TEST_F(WindowsFrontEndTest, RunsSharingADirectoryTakeTurns) {
     EXPECT_EQ(results[i].out, "run" + std::to_string(i) + ".xml(0):error\r\n") << "run " << i;
   }
   EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+}
+
+TEST_F(WindowsFrontEndTest, RunsSharingADirectoryTakeTurns) {
+  install_worker(bin_);
+  expect_runs_take_turns(8);
+}
+
+// The directory's lock is one for every process that can write its report
+// file, whatever logon session or user it runs in: a mutex in the global
+// namespace, which every user may wait on and release. (Wine has one user
+// and enforces no access checks, so the sessions and users themselves are
+// not shown here.)
+
+std::wstring lock_name(const fs::path& directory) { return platform::directory_lock_name(text(directory)); }
+
+class HeldMutex {
+ public:
+  // Takes the mutex `name` as another user's run would: creating it, with
+  // the rights that the lock's creator grants everyone, or opening it.
+  explicit HeldMutex(const std::wstring& name) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
+                                                         &descriptor, nullptr);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    mutex_ = CreateMutexExW(&attributes, name.c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE);
+    LocalFree(descriptor);
+    held_ = mutex_ != nullptr && WaitForSingleObject(mutex_, INFINITE) == WAIT_OBJECT_0;
+  }
+  ~HeldMutex() {
+    release();
+    if (mutex_ != nullptr) CloseHandle(mutex_);
+  }
+  HeldMutex(const HeldMutex&) = delete;
+  HeldMutex& operator=(const HeldMutex&) = delete;
+
+  bool held() const { return held_; }
+  void release() {
+    if (held_) ReleaseMutex(mutex_);
+    held_ = false;
+  }
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool held_ = false;
+};
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The rights that the DACL of the object behind `handle` grants everyone.
+ACCESS_MASK rights_of_everyone(HANDLE handle) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(handle, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                      &descriptor) != ERROR_SUCCESS)
+    return 0;
+  BYTE everyone[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof everyone;
+  ACCESS_MASK granted = 0;
+  if (dacl != nullptr && CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size)) {
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+      ACCESS_ALLOWED_ACE* ace = nullptr;
+      if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace))) continue;
+      bool is_everyone = EqualSid(reinterpret_cast<PSID>(&ace->SidStart), everyone);
+      if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && is_everyone) granted |= ace->Mask;
+      if (ace->Header.AceType == ACCESS_DENIED_ACE_TYPE && is_everyone) granted &= ~ace->Mask;
+    }
+  }
+  LocalFree(descriptor);
+  return granted;
+}
+
+TEST_F(WindowsFrontEndTest, LockIsGlobalAndEveryUserMayWaitOnItAndReleaseIt) {
+  install_worker(bin_);
+  fs::path gate = root_.path() / "gate";
+  fs::create_directories(gate);
+  auto started = test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, text(work_),
+                                             {"STAND_IN_GATE=" + text(gate)});
+  // The worker waits at the gate, so its front end holds the lock.
+  while (workers_at(gate) == 0) Sleep(10);
+  std::wstring name = L"Global\\" + lock_name(work_);
+  Handle lock(OpenMutexW(READ_CONTROL | SYNCHRONIZE, FALSE, name.c_str()));
+  EXPECT_NE(lock.get(), nullptr) << "no lock in the global namespace";
+  if (lock.get() != nullptr) {
+    EXPECT_EQ(WaitForSingleObject(lock.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the lock is not held";
+    ACCESS_MASK wanted = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+    EXPECT_EQ(rights_of_everyone(lock.get()) & wanted, wanted);
+  }
+  write_file(gate / "open", "");
+  EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 0);
+}
+
+TEST_F(WindowsFrontEndTest, RunWaitsWhileAnotherSessionsRunHoldsTheLock) {
+  install_worker(bin_);
+  fs::path gate = root_.path() / "gate";
+  fs::create_directories(gate);
+  write_file(gate / "open", "");
+  write_file(root_.path() / "report", "mine.xml(0):error\r\n");
+  HeldMutex other_run(L"Global\\" + lock_name(work_));
+  ASSERT_TRUE(other_run.held());
+  auto started = test_support::start_process(
+      {text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, text(work_),
+      {"STAND_IN_GATE=" + text(gate), "STAND_IN_REPORT=" + text(root_.path() / "report")});
+  // A worker that started now would not have been kept waiting.
+  for (int waited = 0; waited < 100 && workers_at(gate) == 0; ++waited) Sleep(10);
+  EXPECT_EQ(workers_at(gate), 0) << "the worker ran while another run held the lock";
+  other_run.release();
+  auto result = test_support::finish_process(std::move(started));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "mine.xml(0):error\r\n");
+  EXPECT_EQ(workers_at(gate), 1);
+}
+
+TEST_F(WindowsFrontEndTest, RunsStillRunAndTakeTurnsWhenNoGlobalLockCanBeHad) {
+  install_worker(bin_);
+  // An object of another kind under the lock's global name: no global mutex
+  // can be created or opened there.
+  Handle squatter(CreateEventW(nullptr, TRUE, FALSE, (L"Global\\" + lock_name(work_)).c_str()));
+  ASSERT_NE(squatter.get(), nullptr);
+  expect_runs_take_turns(4);
 }
 
 }  // namespace

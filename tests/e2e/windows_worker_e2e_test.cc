@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include "built_programs_win32.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
+#include "windows_component_cases.h"
 
 namespace fs = std::filesystem;
 using test_support::read_file;
@@ -81,17 +83,15 @@ testing::AssertionResult is_report_line_about(const std::string& printed, const 
   return testing::AssertionSuccess();
 }
 
-// The character encoding in which a browser reads a page that declares
-// `charset=` in a meta element: a page of 8-bit text cannot be UTF-16, so
-// such a label is read as UTF-8. Empty when the page declares none.
-std::string encoding_a_browser_reads(const std::string& page) {
+// The character encoding that a page declares by `charset=` in a meta
+// element, in lower case; empty when it declares none.
+std::string declared_charset(const std::string& page) {
   std::string text = lower(page);
   std::size_t start = text.find("charset=");
   if (start == std::string::npos) return std::string();
   start += 8;
   std::size_t end = text.find_first_of("\"'; >", start);
-  std::string label = text.substr(start, end - start);
-  return label.rfind("utf-16", 0) == 0 ? "utf-8" : label;
+  return text.substr(start, end - start);
 }
 
 class WindowsWorkerTest : public testing::Test {
@@ -106,8 +106,8 @@ class WindowsWorkerTest : public testing::Test {
   void place(const std::string& name) {
     bin_ = root_.path() / fs::u8path(name);
     fs::create_directories(bin_);
-    fs::copy_file(fs::absolute(PLENDROW_PATH), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::absolute(ZEMBLAT_PATH), bin_ / "zemblat.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(test_support::beside_test("plendrow.exe"), bin_ / "plendrow.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(test_support::beside_test("zemblat.exe"), bin_ / "zemblat.exe", fs::copy_options::overwrite_existing);
   }
 
   test_support::ProcessResult run(const std::vector<std::string>& args) {
@@ -194,7 +194,7 @@ TEST_P(GoodTransformationTest, WritesTheResultInUtf8AndCrLf) {
     EXPECT_TRUE(ends_with(output, ">\r\n")) << output;
   }
   EXPECT_NO_THROW(test_support::to_wide(output)) << "not UTF-8";
-  std::string encoding = encoding_a_browser_reads(output);
+  std::string encoding = declared_charset(output);
   EXPECT_TRUE(encoding.empty() || encoding == "utf-8") << encoding << " in " << output;
 }
 
@@ -216,15 +216,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "\r\n", true}),
     [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
-TEST_F(WindowsWorkerTest, BundledExampleBecomesAPageABrowserReadsRight) {
-  transform(text(fs::absolute(EXAMPLES_DIR "/catalogue.xml")), text(fs::absolute(EXAMPLES_DIR "/catalogue.xsl")),
-            "catalogue.html");
+TEST_F(WindowsWorkerTest, BundledExampleBecomesAPageThatSaysItIsUtf8) {
+  fs::path examples = test_support::beside_test("examples");
+  transform(text(examples / "catalogue.xml"), text(examples / "catalogue.xsl"), "catalogue.html");
   std::string page = read("catalogue.html");
   EXPECT_NE(page.find("Genmaicha \xE7\x8E\x84\xE7\xB1\xB3\xE8\x8C\xB6"), std::string::npos) << page;
   EXPECT_NE(page.find("Chocolaterie Dub\xC5\x93uf"), std::string::npos) << page;
   EXPECT_TRUE(ends_with(page, "</html>\r\n"));
-  EXPECT_EQ(encoding_a_browser_reads(page), "utf-8");
+  EXPECT_EQ(declared_charset(page), "utf-8");
 }
+
+// What any component that reads load()'s argument as a URL gives alike
+// (see windows_component_cases.h): Wine's does.
+class AnyComponentTest : public testing::TestWithParam<windows_cases::ComponentCase> {};
+
+TEST_P(AnyComponentTest, GivesTheReportLineOrTheOutputBytes) { windows_cases::expect_outcome(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnyComponentTest, testing::ValuesIn(windows_cases::cases_for_any_component()),
+                         [](const testing::TestParamInfo<windows_cases::ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Documents that do not load: one report line naming the document, and the
 // output file neither written nor created.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "command_line_quoting.h"
+#include "console_process_win32.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
@@ -116,9 +117,10 @@ struct Win32Process : StartedProcess {
 
 }  // namespace
 
-std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& argv,
-                                              const std::string& directory,
-                                              const std::vector<std::string>& environment) {
+namespace {
+
+std::unique_ptr<StartedProcess> start(const std::vector<std::string>& argv, const std::string& directory,
+                                      const std::vector<std::string>& environment, DWORD creation_flags) {
   auto capture = std::make_unique<TempDir>();
   std::wstring out_path = to_wide(capture->file("out")), err_path = to_wide(capture->file("err"));
 
@@ -151,7 +153,7 @@ std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& ar
   startup.lpAttributeList = attributes;
   PROCESS_INFORMATION info{};
   bool started = listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+                                          CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | creation_flags,
                                           block.data(), current_directory.c_str(),
                                           &startup.StartupInfo, &info);
   DeleteProcThreadAttributeList(attributes);
@@ -162,6 +164,22 @@ std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& ar
   process->name = argv[0];
   process->capture = std::move(capture);
   return process;
+}
+
+}  // namespace
+
+std::unique_ptr<StartedProcess> start_process(const std::vector<std::string>& argv,
+                                              const std::string& directory,
+                                              const std::vector<std::string>& environment) {
+  return start(argv, directory, environment, 0);
+}
+
+// CREATE_NO_WINDOW: a console of its own, which, having no window, even a
+// system without a display gives it.
+std::unique_ptr<StartedProcess> start_process_with_console(const std::vector<std::string>& argv,
+                                                           const std::string& directory,
+                                                           const std::vector<std::string>& environment) {
+  return start(argv, directory, environment, CREATE_NO_WINDOW);
 }
 
 ProcessResult finish_process(std::unique_ptr<StartedProcess> started) {

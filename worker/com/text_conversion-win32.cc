@@ -28,7 +28,7 @@ std::string narrow(const wchar_t* text, std::size_t length) {
   return bytes;
 }
 
-bool write_in_code_page(OutputWriter& output, const wchar_t* text, std::size_t length) {
+bool write_as_utf8(OutputWriter& output, const wchar_t* text, std::size_t length) {
   // On the stack: a large allocation after a transformation makes the heap
   // merge every small block the transformation freed, which costs more than
   // the whole write.
@@ -37,10 +37,10 @@ bool write_in_code_page(OutputWriter& output, const wchar_t* text, std::size_t l
     std::size_t units = length < chunk_units ? length : chunk_units;
     // A surrogate pair converts only whole, so a chunk never ends inside one.
     if (units < length && units > 1 && is_high_surrogate(text[units - 1])) --units;
-    int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(units), bytes,
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), bytes,
                                    static_cast<int>(chunk_bytes), nullptr, nullptr);
     if (size <= 0) {
-      output.fail("can't convert the result to the system code page");
+      output.fail("can't convert the result to UTF-8");
       return false;
     }
     if (!output.write(bytes, static_cast<std::size_t>(size))) return false;

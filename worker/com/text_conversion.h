@@ -13,8 +13,10 @@ std::wstring widen(const std::string& text);
 /// `text`, UTF-16, in the system code page.
 std::string narrow(const wchar_t* text, std::size_t length);
 
-/// Converts `length` units of `text` to the system code page and writes them
-/// to `output` in bounded chunks, so that a large text is never converted
-/// whole. Returns false when a conversion or a write fails; the writer then
-/// holds the reason.
-bool write_in_code_page(OutputWriter& output, const wchar_t* text, std::size_t length);
+/// Converts `length` units of `text` to UTF-8 and writes them to `output` in
+/// bounded chunks, so that a large text is never converted whole. UTF-8
+/// whatever the system code page is, so that a system that ignores the
+/// programs' manifest still writes what the output file declares. Returns
+/// false when a conversion or a write fails; the writer then holds the
+/// reason.
+bool write_as_utf8(OutputWriter& output, const wchar_t* text, std::size_t length);

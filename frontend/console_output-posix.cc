@@ -1,0 +1,5 @@
+#include "console_output.h"
+
+// A terminal reads the bytes in the locale's encoding, as every other
+// program's output.
+void write_report_text(std::FILE* out, const char* text, std::size_t size) { std::fwrite(text, 1, size, out); }

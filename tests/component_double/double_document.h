@@ -1,0 +1,106 @@
+// The double's DOMDocument: load(), parseError and transformNode() as the
+// system's component documents them, and nothing else that the worker does
+// not call.
+#pragma once
+
+#include <windows.h>
+#include <msxml2.h>
+
+#include <string>
+
+#include "com_object.h"
+
+namespace component_double {
+
+/// Answered only by the double's own documents, so that transformNode can
+/// read the stylesheet it is given.
+extern const IID IID_DoubleDocument;
+
+class DoubleDocument : public ComObject<IXMLDOMDocument> {
+ public:
+  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override;
+  DOUBLE_LEAVES_OUT_IDISPATCH
+
+  // IXMLDOMNode
+  HRESULT WINAPI transformNode(IXMLDOMNode* stylesheet, BSTR* result) override;
+  DOUBLE_LEAVES_OUT(get_nodeName, BSTR*)
+  DOUBLE_LEAVES_OUT(get_nodeValue, VARIANT*)
+  DOUBLE_LEAVES_OUT(put_nodeValue, VARIANT)
+  DOUBLE_LEAVES_OUT(get_nodeType, DOMNodeType*)
+  DOUBLE_LEAVES_OUT(get_parentNode, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_childNodes, IXMLDOMNodeList**)
+  DOUBLE_LEAVES_OUT(get_firstChild, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_lastChild, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_previousSibling, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_nextSibling, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_attributes, IXMLDOMNamedNodeMap**)
+  DOUBLE_LEAVES_OUT(insertBefore, IXMLDOMNode*, VARIANT, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(replaceChild, IXMLDOMNode*, IXMLDOMNode*, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(removeChild, IXMLDOMNode*, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(appendChild, IXMLDOMNode*, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(hasChildNodes, VARIANT_BOOL*)
+  DOUBLE_LEAVES_OUT(get_ownerDocument, IXMLDOMDocument**)
+  DOUBLE_LEAVES_OUT(cloneNode, VARIANT_BOOL, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_nodeTypeString, BSTR*)
+  DOUBLE_LEAVES_OUT(get_text, BSTR*)
+  DOUBLE_LEAVES_OUT(put_text, BSTR)
+  DOUBLE_LEAVES_OUT(get_specified, VARIANT_BOOL*)
+  DOUBLE_LEAVES_OUT(get_definition, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_nodeTypedValue, VARIANT*)
+  DOUBLE_LEAVES_OUT(put_nodeTypedValue, VARIANT)
+  DOUBLE_LEAVES_OUT(get_dataType, VARIANT*)
+  DOUBLE_LEAVES_OUT(put_dataType, BSTR)
+  DOUBLE_LEAVES_OUT(get_xml, BSTR*)
+  DOUBLE_LEAVES_OUT(selectNodes, BSTR, IXMLDOMNodeList**)
+  DOUBLE_LEAVES_OUT(selectSingleNode, BSTR, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_parsed, VARIANT_BOOL*)
+  DOUBLE_LEAVES_OUT(get_namespaceURI, BSTR*)
+  DOUBLE_LEAVES_OUT(get_prefix, BSTR*)
+  DOUBLE_LEAVES_OUT(get_baseName, BSTR*)
+  DOUBLE_LEAVES_OUT(transformNodeToObject, IXMLDOMNode*, VARIANT)
+
+  // IXMLDOMDocument
+  HRESULT WINAPI load(VARIANT source, VARIANT_BOOL* loaded) override;
+  HRESULT WINAPI get_parseError(IXMLDOMParseError** error) override;
+  HRESULT WINAPI get_url(BSTR* url) override;
+  HRESULT WINAPI get_async(VARIANT_BOOL* async) override;
+  HRESULT WINAPI put_async(VARIANT_BOOL async) override;
+  DOUBLE_LEAVES_OUT(get_doctype, IXMLDOMDocumentType**)
+  DOUBLE_LEAVES_OUT(get_implementation, IXMLDOMImplementation**)
+  DOUBLE_LEAVES_OUT(get_documentElement, IXMLDOMElement**)
+  DOUBLE_LEAVES_OUT(putref_documentElement, IXMLDOMElement*)
+  DOUBLE_LEAVES_OUT(createElement, BSTR, IXMLDOMElement**)
+  DOUBLE_LEAVES_OUT(createDocumentFragment, IXMLDOMDocumentFragment**)
+  DOUBLE_LEAVES_OUT(createTextNode, BSTR, IXMLDOMText**)
+  DOUBLE_LEAVES_OUT(createComment, BSTR, IXMLDOMComment**)
+  DOUBLE_LEAVES_OUT(createCDATASection, BSTR, IXMLDOMCDATASection**)
+  DOUBLE_LEAVES_OUT(createProcessingInstruction, BSTR, BSTR, IXMLDOMProcessingInstruction**)
+  DOUBLE_LEAVES_OUT(createAttribute, BSTR, IXMLDOMAttribute**)
+  DOUBLE_LEAVES_OUT(createEntityReference, BSTR, IXMLDOMEntityReference**)
+  DOUBLE_LEAVES_OUT(getElementsByTagName, BSTR, IXMLDOMNodeList**)
+  DOUBLE_LEAVES_OUT(createNode, VARIANT, BSTR, BSTR, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(nodeFromID, BSTR, IXMLDOMNode**)
+  DOUBLE_LEAVES_OUT(get_readyState, __LONG32*)
+  DOUBLE_LEAVES_OUT(abort, void)
+  DOUBLE_LEAVES_OUT(loadXML, BSTR, VARIANT_BOOL*)
+  DOUBLE_LEAVES_OUT(save, VARIANT)
+  DOUBLE_LEAVES_OUT(get_validateOnParse, VARIANT_BOOL*)
+  DOUBLE_LEAVES_OUT(put_validateOnParse, VARIANT_BOOL)
+  DOUBLE_LEAVES_OUT(get_resolveExternals, VARIANT_BOOL*)
+  DOUBLE_LEAVES_OUT(put_resolveExternals, VARIANT_BOOL)
+  DOUBLE_LEAVES_OUT(get_preserveWhiteSpace, VARIANT_BOOL*)
+  DOUBLE_LEAVES_OUT(put_preserveWhiteSpace, VARIANT_BOOL)
+  DOUBLE_LEAVES_OUT(put_onreadystatechange, VARIANT)
+  DOUBLE_LEAVES_OUT(put_ondataavailable, VARIANT)
+  DOUBLE_LEAVES_OUT(put_ontransformnode, VARIANT)
+
+ private:
+  std::wstring url_;   // as load() was given it
+  std::wstring text_;  // the loaded document's text
+  bool loaded_ = false;
+  long error_line_ = 0;
+  std::wstring error_reason_;
+  VARIANT_BOOL async_ = VARIANT_TRUE;
+};
+
+}  // namespace component_double

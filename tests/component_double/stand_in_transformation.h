@@ -1,0 +1,42 @@
+// The double's transformation: not XSLT, but a few literal forms of it,
+// enough to show what the worker makes of the component's result.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace component_double {
+
+struct TransformationResult {
+  bool ok = false;
+  std::wstring text;   ///< the result, when ok
+  std::wstring error;  ///< else the reason, ending in CR LF as the component's do
+};
+
+/// Reads the document at a URL into its text; false when it does not load.
+using DocumentReader = std::function<bool(const std::wstring& url, std::wstring* text)>;
+
+/// Applies the stylesheet `style`, loaded from `style_url`, to the document
+/// text `source`. The result is the body of the stylesheet's
+/// <xsl:template match="/"> as it stands, with, exactly in these forms:
+///   <xsl:value-of select="/"/>               the source's string value;
+///   <xsl:value-of select="document('R')"/>   the string value of R, a
+///                                            reference resolved against the
+///                                            stylesheet's URL;
+///   <xsl:call-template name="N"/>            the body of <xsl:template name="N">
+///                                            in the stylesheet or in a file
+///                                            that it names in
+///                                            <xsl:import href="R"/> or
+///                                            <xsl:include href="R"/>.
+/// The output method of <xsl:output method="M"/> (xml when not given) then
+/// adds what the system's component adds to a result that it returns as
+/// text: for xml, the declaration <?xml version="1.0" encoding="UTF-16"?>
+/// (unless omit-xml-declaration="yes"); for html, a META element naming
+/// charset=UTF-16 right after the <head> start tag.
+///
+/// A stylesheet holding an <xsl:broken/> element fails, as does one whose
+/// references cannot be read.
+TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
+                                      const std::wstring& style_url, const DocumentReader& read);
+
+}  // namespace component_double

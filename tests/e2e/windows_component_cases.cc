@@ -1,0 +1,96 @@
+#include "windows_component_cases.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "built_programs_win32.h"
+#include "temp_dir.h"
+#include "test_process.h"
+
+namespace fs = std::filesystem;
+
+namespace windows_cases {
+
+const std::string names_xml = "<names><name>Zo\xC3\xAB</name><name>\xE6\x97\xA5\xE6\x9C\xAC</name>"
+                              "<name>\xF0\x9F\x8C\x8D</name></names>";
+const std::string names_value = "Zo\xC3\xAB\xE6\x97\xA5\xE6\x9C\xAC\xF0\x9F\x8C\x8D";
+const std::string odd_directory = "r#1 50%41 \xC3\xA9\\";
+
+std::string stylesheet(const std::string& method, const std::string& body, const std::string& top) {
+  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n" + top +
+         "<xsl:output method=\"" + method + "\"/>\n<xsl:template match=\"/\">" + body +
+         "</xsl:template>\n</xsl:stylesheet>\n";
+}
+
+namespace {
+
+std::string named_template(const std::string& name, const std::string& body) {
+  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template name=\"" + name + "\">" + body + "</xsl:template></xsl:stylesheet>";
+}
+
+}  // namespace
+
+std::vector<ComponentCase> cases_for_any_component() {
+  const std::string value_in_brackets = stylesheet("text", "[<xsl:value-of select=\"/\"/>]");
+  const std::string& odd = odd_directory;
+  const std::string with_modules = stylesheet(
+      "text", "<xsl:call-template name=\"included\"/>|<xsl:call-template name=\"imported\"/>",
+      "<xsl:import href=\"imported.xsl\"/>\n<xsl:include href=\"sub/included.xsl\"/>\n");
+  return {
+      ComponentCase{"TextResult",
+                    {{"names.xml", names_xml}, {"s.xsl", value_in_brackets}},
+                    {"names.xml", "s.xsl", "out.txt"},
+                    output("[" + names_value + "]\r\n")},
+      // The file named is the file read, whatever characters its name holds.
+      ComponentCase{"PercentIsNoEscape",
+                    {{"c%41.xml", "<a>percent</a>"}, {"cA.xml", "<a>decoded</a>"}, {"s.xsl", value_in_brackets}},
+                    {"c%41.xml", "s.xsl", "out.txt"},
+                    output("[percent]\r\n")},
+      ComponentCase{"EscapedBlankIsNoBlank",
+                    {{"d%20e.xml", "<a>escaped</a>"}, {"d e.xml", "<a>blank</a>"}, {"s.xsl", value_in_brackets}},
+                    {"d%20e.xml", "s.xsl", "out.txt"},
+                    output("[escaped]\r\n")},
+      ComponentCase{"HashIsNoFragment",
+                    {{"x#y.xml", "<a>hash</a>"}, {"x", "<a>cut</a>"}, {"s.xsl", value_in_brackets}},
+                    {"x#y.xml", "s.xsl", "out.txt"},
+                    output("[hash]\r\n")},
+      ComponentCase{"NonAsciiAndBlanks",
+                    {{"\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.xml", names_xml}, {"s.xsl", value_in_brackets}},
+                    {"\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.xml", "s.xsl", "out.txt"},
+                    output("[" + names_value + "]\r\n")},
+      ComponentCase{"ModulesResolveBesideTheStylesheet",
+                    {{"names.xml", names_xml},
+                     {odd + "s.xsl", with_modules},
+                     {odd + "imported.xsl", named_template("imported", "imp")},
+                     {odd + "sub\\included.xsl", named_template("included", "inc")}},
+                    {"names.xml", odd + "s.xsl", "out.txt"},
+                    output("inc|imp\r\n")},
+  };
+}
+
+void expect_outcome(const ComponentCase& c) {
+  test_support::TempDir work;
+  for (const auto& [name, content] : c.files) {
+    fs::path path = work.path() / fs::u8path(name);
+    fs::create_directories(path.parent_path());
+    test_support::write_file(path, content);
+  }
+  std::vector<std::string> argv{test_support::beside_test("plendrow.exe").u8string()};
+  argv.insert(argv.end(), c.paths.begin(), c.paths.end());
+  auto result = test_support::run_process(argv, work.path().u8string());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  fs::path output_file = work.path() / fs::u8path(c.paths.at(2));
+  if (c.outcome.reported) {
+    EXPECT_EQ(result.out, c.outcome.bytes);
+    EXPECT_FALSE(fs::exists(output_file));
+  } else {
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(test_support::read_file(output_file), c.outcome.bytes);
+  }
+  EXPECT_FALSE(fs::exists(work.path() / "plendrow.tmp"));
+}
+
+}  // namespace windows_cases

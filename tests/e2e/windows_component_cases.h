@@ -1,0 +1,54 @@
+// Runs of the built plendrow.exe and zemblat.exe as rows of a table: the
+// files of a run, the paths plendrow is given, and the report line it prints
+// or the bytes of the output file it writes. The double's suite and the Wine
+// suite share the rows whose outcome is the same whichever XML DOM component
+// does the work.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace windows_cases {
+
+/// What a run leaves: the report line it prints, or the output file's bytes.
+struct Outcome {
+  bool reported;
+  std::string bytes;
+};
+inline Outcome report(std::string line) { return Outcome{true, std::move(line)}; }
+inline Outcome output(std::string bytes) { return Outcome{false, std::move(bytes)}; }
+
+struct ComponentCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // path in the work directory, content
+  std::vector<std::string> paths;                          // source, stylesheet, output
+  Outcome outcome;
+};
+
+inline void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
+
+/// Names with two-, three- and four-byte characters, the last a surrogate
+/// pair in the component's UTF-16 text, and their string value.
+extern const std::string names_xml;
+extern const std::string names_value;
+
+/// A directory name that a URL would read as holding a fragment ("#1") and
+/// an escape ("%41"), with a separator after it.
+extern const std::string odd_directory;
+
+/// An XSLT stylesheet with the top-level elements `top`, the output method
+/// `method` and the root template `body`.
+std::string stylesheet(const std::string& method, const std::string& body, const std::string& top = "");
+
+/// The rows that any component that reads load()'s argument as a URL gives
+/// alike: files whose names a URL reads specially, and imports and includes
+/// resolved beside a stylesheet in the odd directory.
+std::vector<ComponentCase> cases_for_any_component();
+
+/// Writes the case's files into a fresh directory, runs plendrow.exe (the one
+/// beside the test) there and checks what it leaves.
+void expect_outcome(const ComponentCase& c);
+
+}  // namespace windows_cases
