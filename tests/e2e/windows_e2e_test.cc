@@ -17,6 +17,7 @@
 
 #include <windows.h>
 #include <aclapi.h>
+#include <tlhelp32.h>
 #include <sddl.h>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,63 @@ TEST_F(WindowsFrontEndTest, ReportLineInAConsoleShowsItsCharacters) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(read_file(shown), line + "\n");
   EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+}
+
+TEST_F(WindowsFrontEndTest, PathThatIsTheReportFileIsRefusedBeforeAnythingRuns) {
+  install_worker(bin_);
+  write_file(work_ / "plendrow.tmp", "<mine/>");
+  for (const char* path : {"plendrow.tmp", "PLENDROW.TMP", ".\\sub\\..\\plendrow.tmp"}) {
+    SCOPED_TRACE(path);
+    auto result = run({"a.xml", "b.xsl", path});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("can't use ") + path +
+                              ": it is the report file plendrow.tmp of the current directory\r\n");
+    EXPECT_FALSE(worker_ran());
+    EXPECT_EQ(read_file(work_ / "plendrow.tmp"), "<mine/>");
+  }
+}
+
+// The process that started `pid`, or 0.
+DWORD parent_of(DWORD pid) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == pid) parent = entry.th32ParentProcessID;
+  }
+  CloseHandle(snapshot);
+  return parent;
+}
+
+TEST_F(WindowsFrontEndTest, KilledFrontEndTakesItsWorkerAlong) {
+  install_worker(bin_);
+  fs::path gate = root_.path() / "gate";
+  fs::create_directories(gate);
+  auto started = test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"},
+                                             text(work_), {"STAND_IN_GATE=" + text(gate)});
+  // The worker says it runs, then waits at the gate, which never opens.
+  DWORD worker = 0;
+  for (int i = 0; i < 3000 && worker == 0; ++i) {
+    for (const auto& entry : fs::directory_iterator(gate)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("arrived-", 0) == 0) worker = static_cast<DWORD>(std::stoul(name.substr(8)));
+    }
+    if (worker == 0) Sleep(10);
+  }
+  ASSERT_NE(worker, 0u);
+  HANDLE worker_process = OpenProcess(SYNCHRONIZE, FALSE, worker);
+  ASSERT_NE(worker_process, nullptr);
+  HANDLE front_end = OpenProcess(PROCESS_TERMINATE, FALSE, parent_of(worker));
+  ASSERT_NE(front_end, nullptr);
+  ASSERT_TRUE(TerminateProcess(front_end, 9));
+  CloseHandle(front_end);
+  EXPECT_EQ(WaitForSingleObject(worker_process, 10000), WAIT_OBJECT_0) << "the worker outlived its front end";
+  CloseHandle(worker_process);
+  test_support::write_file(gate / "open", "");
+  EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 9);
 }
 
 TEST_F(WindowsFrontEndTest, WorkerLeavingNoReportCannotOpen) {
