@@ -1,6 +1,5 @@
 // Any bytes in a report come out as its lines: CR LF read as a line feed,
-// each line cut into pieces of at most 999 bytes, each piece on a line of its
-// own, and nothing else changed or lost.
+// each line whole however long, and nothing else changed or lost.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,19 +15,9 @@ std::string expected_output(const std::string& report) {
     if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') continue;
     text += report[i];
   }
-  std::string printed;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    // A read takes up to 999 bytes, a line feed included.
-    std::size_t piece = std::min<std::size_t>(999, text.size() - position);
-    std::size_t line_feed = text.find('\n', position);
-    if (line_feed != std::string::npos && line_feed < position + piece) piece = line_feed - position + 1;
-    std::string line = text.substr(position, piece);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    printed += line + '\n';
-    position += piece;
-  }
-  return printed;
+  // Every line ends in a line feed, the last one too.
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text;
 }
 
 }  // namespace
