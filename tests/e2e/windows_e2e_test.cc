@@ -229,48 +229,6 @@ TEST_F(WindowsFrontEndTest, PathThatIsTheReportFileIsRefusedBeforeAnythingRuns) 
   }
 }
 
-// The process that started `pid`, or 0.
-DWORD parent_of(DWORD pid) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  DWORD parent = 0;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ProcessID == pid) parent = entry.th32ParentProcessID;
-  }
-  CloseHandle(snapshot);
-  return parent;
-}
-
-TEST_F(WindowsFrontEndTest, KilledFrontEndTakesItsWorkerAlong) {
-  install_worker(bin_);
-  fs::path gate = root_.path() / "gate";
-  fs::create_directories(gate);
-  auto started = test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"},
-                                             text(work_), {"STAND_IN_GATE=" + text(gate)});
-  // The worker says it runs, then waits at the gate, which never opens.
-  DWORD worker = 0;
-  for (int i = 0; i < 3000 && worker == 0; ++i) {
-    for (const auto& entry : fs::directory_iterator(gate)) {
-      std::string name = entry.path().filename().string();
-      if (name.rfind("arrived-", 0) == 0) worker = static_cast<DWORD>(std::stoul(name.substr(8)));
-    }
-    if (worker == 0) Sleep(10);
-  }
-  ASSERT_NE(worker, 0u);
-  HANDLE worker_process = OpenProcess(SYNCHRONIZE, FALSE, worker);
-  ASSERT_NE(worker_process, nullptr);
-  HANDLE front_end = OpenProcess(PROCESS_TERMINATE, FALSE, parent_of(worker));
-  ASSERT_NE(front_end, nullptr);
-  ASSERT_TRUE(TerminateProcess(front_end, 9));
-  CloseHandle(front_end);
-  EXPECT_EQ(WaitForSingleObject(worker_process, 10000), WAIT_OBJECT_0) << "the worker outlived its front end";
-  CloseHandle(worker_process);
-  test_support::write_file(gate / "open", "");
-  EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 9);
-}
-
 TEST_F(WindowsFrontEndTest, WorkerLeavingNoReportCannotOpen) {
   install_worker(bin_);
   auto result = run({"a.xml", "b.xsl", "c.html"}, {"STAND_IN_REPORT=-"});
@@ -409,6 +367,48 @@ ACCESS_MASK rights_of_everyone(HANDLE handle) {
   }
   LocalFree(descriptor);
   return granted;
+}
+
+// The process that started `pid`, or 0.
+DWORD parent_of(DWORD pid) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == pid) parent = entry.th32ParentProcessID;
+  }
+  CloseHandle(snapshot);
+  return parent;
+}
+
+// The process id of the first worker that arrived at `gate`, or 0.
+DWORD worker_at(const fs::path& gate) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(gate)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("arrived-", 0) == 0) return static_cast<DWORD>(std::stoul(name.substr(8)));
+  }
+  return 0;
+}
+
+TEST_F(WindowsFrontEndTest, KilledFrontEndTakesItsWorkerAlong) {
+  install_worker(bin_);
+  fs::path gate = root_.path() / "gate";
+  fs::create_directories(gate);
+  auto started = test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"},
+                                             text(work_), {"STAND_IN_GATE=" + text(gate)});
+  // The worker says it runs, then waits at the gate, which stays shut.
+  while (workers_at(gate) == 0) Sleep(10);
+  DWORD worker = worker_at(gate);
+  Handle worker_process(OpenProcess(SYNCHRONIZE, FALSE, worker));
+  ASSERT_NE(worker_process.get(), nullptr);
+  Handle front_end(OpenProcess(PROCESS_TERMINATE, FALSE, parent_of(worker)));
+  ASSERT_NE(front_end.get(), nullptr);
+  ASSERT_TRUE(TerminateProcess(front_end.get(), 9));
+  EXPECT_EQ(WaitForSingleObject(worker_process.get(), 10000), WAIT_OBJECT_0) << "the worker outlived its front end";
+  write_file(gate / "open", "");
+  EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 9);
 }
 
 TEST_F(WindowsFrontEndTest, LockIsGlobalAndEveryUserMayWaitOnItAndReleaseIt) {
