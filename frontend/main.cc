@@ -38,9 +38,9 @@ bool names_the_report_file(char** paths, const std::string& directory) {
 // another user's. It goes before the worker starts, so that nothing stale is
 // ever printed as this run's report.
 bool remove_earlier_report() {
-  platform::Entry entry = platform::entry_at(report_file_name);
-  if (entry == platform::Entry::none) return true;
-  if (entry == platform::Entry::regular_or_link && platform::delete_file(report_file_name)) return true;
+  // delete_file removes only a regular file or a link.
+  if (platform::entry_at(report_file_name) == platform::Entry::none) return true;
+  if (platform::delete_file(report_file_name)) return true;
   std::fprintf(stderr, "can't remove the %s that is in the current directory\n", report_file_name);
   return false;
 }

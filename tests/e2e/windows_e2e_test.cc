@@ -78,12 +78,23 @@ class WindowsFrontEndTest : public testing::Test {
     return run_process(argv, text(work_), environment);
   }
 
+  // Starts a run whose worker, installed beside the front end, arrives at
+  // gate_ and waits there until a file "open" appears in it.
+  std::unique_ptr<test_support::StartedProcess> start_at_gate(std::vector<std::string> environment = {}) {
+    install_worker(bin_);
+    fs::create_directories(gate_);
+    environment.push_back("STAND_IN_GATE=" + text(gate_));
+    return test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, text(work_),
+                                       environment);
+  }
+
   bool worker_ran() const { return fs::exists(record_ / "module.txt"); }
   void expect_runs_take_turns(int runs);
   std::string recorded(const char* name) const { return read_file(record_ / name); }
 
   test_support::TempDir root_;
   fs::path record_ = root_.path() / "record";
+  fs::path gate_ = root_.path() / "gate";
   fs::path bin_, work_;
 };
 
@@ -393,32 +404,24 @@ DWORD worker_at(const fs::path& gate) {
 }
 
 TEST_F(WindowsFrontEndTest, KilledFrontEndTakesItsWorkerAlong) {
-  install_worker(bin_);
-  fs::path gate = root_.path() / "gate";
-  fs::create_directories(gate);
-  auto started = test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"},
-                                             text(work_), {"STAND_IN_GATE=" + text(gate)});
+  auto started = start_at_gate();
   // The worker says it runs, then waits at the gate, which stays shut.
-  while (workers_at(gate) == 0) Sleep(10);
-  DWORD worker = worker_at(gate);
+  while (workers_at(gate_) == 0) Sleep(10);
+  DWORD worker = worker_at(gate_);
   Handle worker_process(OpenProcess(SYNCHRONIZE, FALSE, worker));
   ASSERT_NE(worker_process.get(), nullptr);
   Handle front_end(OpenProcess(PROCESS_TERMINATE, FALSE, parent_of(worker)));
   ASSERT_NE(front_end.get(), nullptr);
   ASSERT_TRUE(TerminateProcess(front_end.get(), 9));
   EXPECT_EQ(WaitForSingleObject(worker_process.get(), 10000), WAIT_OBJECT_0) << "the worker outlived its front end";
-  write_file(gate / "open", "");
+  write_file(gate_ / "open", "");
   EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 9);
 }
 
 TEST_F(WindowsFrontEndTest, LockIsGlobalAndEveryUserMayWaitOnItAndReleaseIt) {
-  install_worker(bin_);
-  fs::path gate = root_.path() / "gate";
-  fs::create_directories(gate);
-  auto started = test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, text(work_),
-                                             {"STAND_IN_GATE=" + text(gate)});
+  auto started = start_at_gate();
   // The worker waits at the gate, so its front end holds the lock.
-  while (workers_at(gate) == 0) Sleep(10);
+  while (workers_at(gate_) == 0) Sleep(10);
   std::wstring name = L"Global\\" + lock_name(work_);
   Handle lock(OpenMutexW(READ_CONTROL | SYNCHRONIZE, FALSE, name.c_str()));
   EXPECT_NE(lock.get(), nullptr) << "no lock in the global namespace";
@@ -427,29 +430,25 @@ TEST_F(WindowsFrontEndTest, LockIsGlobalAndEveryUserMayWaitOnItAndReleaseIt) {
     ACCESS_MASK wanted = SYNCHRONIZE | MUTEX_MODIFY_STATE;
     EXPECT_EQ(rights_of_everyone(lock.get()) & wanted, wanted);
   }
-  write_file(gate / "open", "");
+  write_file(gate_ / "open", "");
   EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 0);
 }
 
 TEST_F(WindowsFrontEndTest, RunWaitsWhileAnotherSessionsRunHoldsTheLock) {
-  install_worker(bin_);
-  fs::path gate = root_.path() / "gate";
-  fs::create_directories(gate);
-  write_file(gate / "open", "");
+  fs::create_directories(gate_);
+  write_file(gate_ / "open", "");
   write_file(root_.path() / "report", "mine.xml(0):error\r\n");
   HeldMutex other_run(L"Global\\" + lock_name(work_));
   ASSERT_TRUE(other_run.held());
-  auto started = test_support::start_process(
-      {text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, text(work_),
-      {"STAND_IN_GATE=" + text(gate), "STAND_IN_REPORT=" + text(root_.path() / "report")});
+  auto started = start_at_gate({"STAND_IN_REPORT=" + text(root_.path() / "report")});
   // A worker that started now would not have been kept waiting.
-  for (int waited = 0; waited < 100 && workers_at(gate) == 0; ++waited) Sleep(10);
-  EXPECT_EQ(workers_at(gate), 0) << "the worker ran while another run held the lock";
+  for (int waited = 0; waited < 100 && workers_at(gate_) == 0; ++waited) Sleep(10);
+  EXPECT_EQ(workers_at(gate_), 0) << "the worker ran while another run held the lock";
   other_run.release();
   auto result = test_support::finish_process(std::move(started));
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, "mine.xml(0):error\r\n");
-  EXPECT_EQ(workers_at(gate), 1);
+  EXPECT_EQ(workers_at(gate_), 1);
 }
 
 TEST_F(WindowsFrontEndTest, RunsStillRunAndTakeTurnsWhenNoGlobalLockCanBeHad) {

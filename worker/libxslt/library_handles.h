@@ -1,26 +1,18 @@
-// Owning pointers for libxml2 and libxslt objects.
+// Owning pointers for the libxslt objects the worker frees itself. Its
+// documents and stylesheet are never freed: they live until the process ends.
 #pragma once
 
 #include <memory>
 
-#include <libxml/tree.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 
 namespace engine {
 
-struct DocDeleter {
-  void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-};
-struct StylesheetDeleter {
-  void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
-};
 struct TransformContextDeleter {
   void operator()(xsltTransformContextPtr context) const { xsltFreeTransformContext(context); }
 };
 
-using XmlDoc = std::unique_ptr<xmlDoc, DocDeleter>;
-using Stylesheet = std::unique_ptr<xsltStylesheet, StylesheetDeleter>;
 using TransformContext = std::unique_ptr<xsltTransformContext, TransformContextDeleter>;
 
 }  // namespace engine
