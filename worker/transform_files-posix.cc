@@ -59,19 +59,16 @@ ReportLine report(const std::string& path, engine::Description description) {
 // A path is a file name, never a URL: `at10:30.xml` or `a%41.xml` names
 // that very file, and relative references resolve against its directory.
 std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
-  std::string url = engine::file_url(path);
-  engine::DiagnosticLog log(url);
-  std::optional<engine::Description> refusal;
+  engine::DiagnosticLog log(engine::file_url(path));
+  engine::Parsed parsed;
   {
     engine::DiagnosticCapture capture(&log);
-    *doc = engine::parse_document(url.c_str(), nullptr, engine::parse_options, &refusal);
+    parsed = engine::parse_file(path, engine::parse_options);
   }
+  *doc = parsed.doc;
   if (*doc != nullptr) return std::nullopt;
-  // libxml2 reports a file it cannot open only as a warning about an
-  // external entity; the system's own reason says more.
-  std::string unreadable = engine::why_unreadable(url.c_str());
-  if (!unreadable.empty()) return ReportLine{path, 0, unreadable};
-  if (refusal) return report(path, *refusal);
+  if (parsed.refusal) return report(path, *parsed.refusal);
+  if (parsed.include_failed) return report(path, log.first_error("XInclude failed"));
   return report(path, log.first_problem("the document could not be parsed"));
 }
 

@@ -19,6 +19,9 @@ std::string describe(SystemError error) {
     case ELOOP: return "too many levels of symbolic links";
     case not_a_regular_file: return "it is not a regular file";
     case fifo_without_reader: return "it is a FIFO that nobody reads from";
+    case device_file: return "it is a device";
+    case fifo_file: return "it is a FIFO";
+    case socket_file: return "it is a socket";
     default: break;
   }
   std::string text = std::strerror(error.code);

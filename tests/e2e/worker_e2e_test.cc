@@ -215,7 +215,7 @@ TEST_F(WorkerTest, WhenBothAreBadOnlyTheSourceIsReported) {
 TEST_F(WorkerTest, MissingSourceIsAFailedLoad) {
   write("good.xsl", stylesheet(copy_names));
   EXPECT_EQ(report_of("missing.xml", "good.xsl", "out.html"),
-            "missing.xml(0):can't open the file: No such file or directory\n");
+            "missing.xml(0):can't open the file: no such file or directory\n");
   EXPECT_FALSE(in_dir("out.html"));
 }
 
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "s.xsl(4):stopped: x\n", ""},
         FailureCase{"MissingDocument",
                     stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('missing.xml')\"/>\n</xsl:template>"),
-                    "s.xsl(3):", "missing.xml: can't open the file: No such file or directory"},
+                    "s.xsl(3):document() can't load missing.xml: no such file or directory\n", ""},
         FailureCase{"MalformedDocument",
                     stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('a.xsl')\"/>\n</xsl:template>"),
                     "s.xsl(3):", "a.xsl"},
@@ -409,11 +409,13 @@ TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
             "import.xsl(0):Network file read for " + server.url("imp.xsl") + " refused\n");
   EXPECT_EQ(report_of("a.xml", "document.xsl", "out.html"),
             "document.xsl(2):Network file read for " + server.url("d.xml") + " refused\n");
-  // An external entity or DTD that cannot be read refuses the document.
+  // An external entity that cannot be read refuses the document; a DTD that
+  // it needs nothing from is left out.
   EXPECT_EQ(report_of("entity.xml", "s.xsl", "out.html"),
-            "entity.xml(0):can't load " + server.url("e") + ": network access is refused\n");
-  EXPECT_EQ(report_of("dtd.xml", "s.xsl", "out.html"),
-            "dtd.xml(1):can't load " + server.url("a.dtd") + ": network access is refused\n");
+            "entity.xml(1):can't load " + server.url("e") + ": network access is refused\n");
+  auto dtd = run("dtd.xml", "s.xsl", "out.html");
+  EXPECT_EQ(dtd.out, "");
+  EXPECT_EQ(read("out.html"), xsltproc("dtd.xml", "s.xsl") + "\r\n");
   EXPECT_FALSE(server.was_contacted());
 }
 

@@ -197,6 +197,22 @@ DiagnosticCapture::DiagnosticCapture(DiagnosticLog* log) {
 
 DiagnosticCapture::~DiagnosticCapture() { discard_diagnostics(); }
 
+DiagnosticPause::DiagnosticPause()
+    : structured_(xmlStructuredError),
+      structured_context_(xmlStructuredErrorContext),
+      generic_(xmlGenericError),
+      generic_context_(xmlGenericErrorContext),
+      xslt_generic_(xsltGenericError),
+      xslt_generic_context_(xsltGenericErrorContext) {
+  discard_diagnostics();
+}
+
+DiagnosticPause::~DiagnosticPause() {
+  xmlSetStructuredErrorFunc(structured_context_, structured_);
+  xmlSetGenericErrorFunc(generic_context_, generic_);
+  xsltSetGenericErrorFunc(xslt_generic_context_, xslt_generic_);
+}
+
 void discard_diagnostics() {
   xmlSetStructuredErrorFunc(nullptr, discard_error);
   xmlSetGenericErrorFunc(nullptr, discard_text);

@@ -77,6 +77,25 @@ class DiagnosticCapture {
   DiagnosticCapture& operator=(const DiagnosticCapture&) = delete;
 };
 
+/// Discards what libxml2 and libxslt report for its lifetime, then sends
+/// their diagnostics where they went before: for work that is no part of the
+/// document at hand, such as reading the catalogs.
+class DiagnosticPause {
+ public:
+  DiagnosticPause();
+  ~DiagnosticPause();
+  DiagnosticPause(const DiagnosticPause&) = delete;
+  DiagnosticPause& operator=(const DiagnosticPause&) = delete;
+
+ private:
+  xmlStructuredErrorFunc structured_;
+  void* structured_context_;
+  xmlGenericErrorFunc generic_;
+  void* generic_context_;
+  xmlGenericErrorFunc xslt_generic_;
+  void* xslt_generic_context_;
+};
+
 /// Makes libxml2 and libxslt discard their diagnostics.
 void discard_diagnostics();
 

@@ -5,6 +5,7 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include "catalog_lookup.h"
 #include "diagnostics.h"
 #include "document_parsing.h"
 #include "file_input.h"
@@ -17,13 +18,24 @@ const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_L
 
 namespace {
 
+// A network name is read only when the catalogs map it to a local file,
+// which the entity loader then reads; libxslt asks before the loader would.
+int read_network_if_catalogued(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url) {
+  try {
+    return catalog_maps_to_a_local_file(url) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 xsltSecurityPrefsPtr make_security_prefs() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
   if (prefs == nullptr) return nullptr;
-  for (xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                                    XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
+  for (xsltSecurityOption option :
+       {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_WRITE_NETWORK}) {
     xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
   }
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, read_network_if_catalogued);
   return prefs;
 }
 
