@@ -154,6 +154,32 @@ Loaded load_input(const char* url, const char* id, xmlParserCtxtPtr context) {
   return loaded;
 }
 
+bool is_xinclude_element(xmlNodePtr node) {
+  return node->type == XML_ELEMENT_NODE && node->ns != nullptr && xmlStrEqual(node->name, XINCLUDE_NODE) &&
+         (xmlStrEqual(node->ns->href, XINCLUDE_NS) || xmlStrEqual(node->ns->href, XINCLUDE_OLD_NS));
+}
+
+// libxml2 reports an include loop that runs through another document, and
+// then leaves the xi:include where it was and returns success. An include
+// that is still there is one that failed. The walk is iterative: a
+// document can be deeper than the stack would like.
+bool has_xinclude_left(xmlDocPtr doc) {
+  xmlNodePtr node = doc->children;
+  while (node != nullptr) {
+    if (is_xinclude_element(node)) return true;
+    if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
+      node = node->children;
+      continue;
+    }
+    while (node != nullptr && node->next == nullptr) {
+      node = node->parent;
+      if (node == reinterpret_cast<xmlNodePtr>(doc)) return false;
+    }
+    if (node != nullptr) node = node->next;
+  }
+  return false;
+}
+
 Parsed parse_input(xmlParserCtxtPtr context, xmlParserInputPtr input, const char* url, ParseGuard* guard,
                    int options) {
   Parsed parsed;
@@ -169,7 +195,8 @@ Parsed parse_input(xmlParserCtxtPtr context, xmlParserInputPtr input, const char
   guard->document = nullptr;
   if (parsed.doc != nullptr && guard->saw_xinclude) {
     // libxml2 processes the includes of included documents itself.
-    if (xmlXIncludeProcessFlagsData(parsed.doc, options, guard) < 0 || guard->refusal) {
+    bool failed = xmlXIncludeProcessFlagsData(parsed.doc, options, guard) < 0 || has_xinclude_left(parsed.doc);
+    if (failed || guard->refusal) {
       parsed.include_failed = !guard->refusal;
       xmlFreeDoc(parsed.doc);
       parsed.doc = nullptr;
