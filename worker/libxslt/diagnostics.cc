@@ -1,5 +1,6 @@
 #include "diagnostics.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -79,6 +80,33 @@ bool is_harmless_notice(const std::string& text) {
   return text.compare(0, sizeof version_notice - 1, version_notice) == 0;
 }
 
+// Lines of libxslt's that only say that something failed: what failed is
+// the error before them.
+bool says_only_that_it_failed(const std::string& text) { return text == "XPath evaluation returned no result."; }
+
+bool says_what_could_not_be_compiled(const std::string& text) {
+  return text.find("could not compile") != std::string::npos;
+}
+
+// libxml2 begins some messages with the name of its function ("xmlXPathCompOpEval:
+// function f not found"), which tells a user nothing.
+std::string without_function_name(const std::string& text) {
+  std::size_t colon = text.find(": ");
+  if (colon == std::string::npos || text.compare(0, 3, "xml") != 0) return text;
+  for (std::size_t i = 0; i < colon; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(text[i]))) return text;
+  return text.substr(colon + 2);
+}
+
+// The reason of a located error, with the error that caused it: the first
+// specific one, said once.
+std::string with_cause(const std::optional<std::string>& cause, const std::string& text) {
+  if (!cause || cause->empty() || *cause == text) return text;
+  if (says_only_that_it_failed(text)) return without_function_name(*cause);
+  if (says_what_could_not_be_compiled(text)) return without_function_name(*cause) + ": " + text;
+  return text;
+}
+
 Description describe(const Diagnostic& entry) { return Description{entry.line, entry.text}; }
 
 void discard_text(void*, const char*, ...) {}
@@ -118,7 +146,17 @@ void DiagnosticLog::add(Diagnostic entry, bool warning) {
     if (!first_warning_) first_warning_ = std::move(entry);
     return;
   }
-  if (!first_in_document_ && entry.line > 0 && entry.file == document_) first_in_document_ = entry;
+  if (entry.line <= 0) {
+    // libxml2's XPath errors come without a location, before libxslt's
+    // located line about the instruction they stopped.
+    if (!cause_) cause_ = entry.text;
+  } else {
+    if (!first_in_document_ && entry.file == document_) {
+      first_in_document_ = entry;
+      first_in_document_->text = with_cause(cause_, entry.text);
+    }
+    cause_.reset();
+  }
   if (!first_error_) first_error_ = std::move(entry);
 }
 

@@ -45,8 +45,10 @@ class DiagnosticLog {
   /// executing, which for xsl:message is the message itself.
   void watch(xsltTransformContextPtr context) { context_ = context; }
 
-  /// The first error located in the document, else the first error anywhere
-  /// (naming its file and line in the reason), else `fallback` at line 0.
+  /// The first error located in the document, its reason the error without
+  /// a location that caused it where the located one only says that
+  /// something failed; else the first error anywhere (naming its file and
+  /// line in the reason); else `fallback` at line 0.
   Description first_error(const char* fallback) const;
   /// The first error with its own line, else the first warning, else
   /// `fallback`: what a document that failed to parse is described by.
@@ -64,6 +66,7 @@ class DiagnosticLog {
   std::optional<Diagnostic> first_warning_;
   std::optional<Diagnostic> last_message_;
   std::optional<Diagnostic> pending_location_;
+  std::optional<std::string> cause_;  // the first error without a location since the last located one
   bool lost_diagnostic_ = false;
 };
 
