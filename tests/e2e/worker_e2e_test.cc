@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"UnknownInstructionNeverReachedInForwardsCompatibleMode",
                  forwards_compatible_open + "<xsl:template match=\"/\"><x/></xsl:template>"
                                             "<xsl:template match=\"nothing\"><xsl:frobnicate/></xsl:template>" + xsl_close},
+        GoodCase{"UnknownInstructionNeverReachedInAVersion11Stylesheet",
+                 "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:template match=\"/\"><x/></xsl:template><xsl:template match=\"nothing\">"
+                 "<xsl:frobnicate/></xsl:template>" + xsl_close},
+        GoodCase{"UnknownInstructionInsideALiteralResultElementOfAnotherVersion",
+                 stylesheet("<xsl:template match=\"/\"><x xsl:version=\"2.0\"><xsl:if test=\"false()\">"
+                            "<xsl:frobnicate/></xsl:if></x></xsl:template>")},
         GoodCase{"SecondEqualDecimalFormat",
                  stylesheet("<xsl:decimal-format name=\"d\" decimal-separator=\",\"/>"
                             "<xsl:decimal-format name=\"d\" decimal-separator=\",\"/><xsl:template match=\"/\">"
@@ -402,6 +409,16 @@ TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
   write("import.xsl", stylesheet("<xsl:import href=\"" + server.url("imp.xsl") + "\"/>"));
   write("document.xsl", stylesheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document('" +
                                    server.url("d.xml") + "')\"/></xsl:template>"));
+  write("include.xml", "<a xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"" + server.url("i.xml") +
+                           "\"/></a>");
+  // A catalog that maps a network name to another is no way out.
+  write("catalog.xml", "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\"><rewriteURI "
+                       "uriStartString=\"http://mapped.example.invalid/\" rewritePrefix=\"" + server.url("") +
+                           "\"/><rewriteSystem systemIdStartString=\"http://mapped.example.invalid/\" "
+                           "rewritePrefix=\"" + server.url("") + "\"/></catalog>");
+  write("mapped.xsl", stylesheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document("
+                                 "'http://mapped.example.invalid/d.xml')\"/></xsl:template>"));
+  write("mapped.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"http://mapped.example.invalid/e\">]><a>&e;</a>");
   write("s.xsl", stylesheet(copy_names));
   EXPECT_EQ(report_of("a.xml", "include.xsl", "out.html"),
             "include.xsl(2):xsl:include : unable to load " + server.url("inc.xsl") + "\n");
@@ -413,6 +430,13 @@ TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
   // it needs nothing from is left out.
   EXPECT_EQ(report_of("entity.xml", "s.xsl", "out.html"),
             "entity.xml(1):can't load " + server.url("e") + ": network access is refused\n");
+  EXPECT_EQ(report_of("include.xml", "s.xsl", "out.html"),
+            "include.xml(1):could not load " + server.url("i.xml") + ", and no fallback was found\n");
+  std::vector<std::string> catalog{"XML_CATALOG_FILES=" + path_of("catalog.xml").string()};
+  EXPECT_EQ(run_process({PLENDROW_PATH, "a.xml", "mapped.xsl", "out.html"}, dir(), catalog).out,
+            "mapped.xsl(2):Network file read for http://mapped.example.invalid/d.xml refused\n");
+  EXPECT_EQ(run_process({PLENDROW_PATH, "mapped.xml", "s.xsl", "out.html"}, dir(), catalog).out,
+            "mapped.xml(1):can't load http://mapped.example.invalid/e: network access is refused\n");
   auto dtd = run("dtd.xml", "s.xsl", "out.html");
   EXPECT_EQ(dtd.out, "");
   EXPECT_EQ(read("out.html"), xsltproc("dtd.xml", "s.xsl") + "\r\n");
