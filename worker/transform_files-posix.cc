@@ -50,9 +50,10 @@ std::string url_of(xmlDocPtr doc) {
   return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
 }
 
-// A failure while memory ran out is that, whatever else was reported.
+// A failure while memory ran out is that, whatever else was reported: this
+// is where a lack of memory is decided.
 ReportLine report(const std::string& path, engine::Description description) {
-  if (engine::memory_ran_out()) return ReportLine{path, 0, "out of memory"};
+  if (engine::memory_ran_out()) return ReportLine{path, 0, engine::out_of_memory()};
   return ReportLine{path, description.line, std::move(description.reason)};
 }
 
@@ -92,13 +93,13 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
 }
 
 std::optional<ReportLine> transform(const std::string& style_path) {
-  if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, "out of memory"};
+  if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
   int state;
   {
     engine::TransformContext context(xsltNewTransformContext(stylesheet, source_document));
-    if (context == nullptr) return ReportLine{style_path, 0, "out of memory"};
+    if (context == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
     xsltSetCtxtParseOptions(context.get(), engine::parse_options);
     xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
     log.watch(context.get());
@@ -143,6 +144,6 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
     if (output.create()) engine::write_result(result_document, stylesheet, output);
     return output.finish();
   } catch (const std::bad_alloc&) {
-    return ReportLine{*current, 0, "out of memory"};
+    return ReportLine{*current, 0, engine::out_of_memory()};
   }
 }

@@ -1,6 +1,7 @@
 #include "diagnostics.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "document_parsing.h"
+#include "platform/system_error.h"
 
 namespace engine {
 
@@ -141,6 +143,8 @@ void add_to_log(void* log, const char* format, ...) {
 
 }  // namespace
 
+std::string out_of_memory() { return platform::describe(platform::SystemError{ENOMEM}); }
+
 void DiagnosticLog::add(Diagnostic entry, bool warning) {
   if (warning) {
     if (!first_warning_) first_warning_ = std::move(entry);
@@ -199,7 +203,7 @@ void DiagnosticLog::add_call(bool from_context, const char* format, va_list argu
 
 Description DiagnosticLog::first_error(const char* fallback) const {
   if (first_in_document_) return describe(*first_in_document_);
-  if (!first_error_) return Description{0, lost_diagnostic_ ? "out of memory" : fallback};
+  if (!first_error_) return Description{0, lost_diagnostic_ ? out_of_memory() : std::string(fallback)};
   std::string reason = first_error_->text;
   if (!first_error_->file.empty() && first_error_->line > 0) {
     reason = display_name(first_error_->file.c_str()) + " line " + std::to_string(first_error_->line) +
@@ -211,7 +215,7 @@ Description DiagnosticLog::first_error(const char* fallback) const {
 Description DiagnosticLog::first_problem(const char* fallback) const {
   if (first_error_) return describe(*first_error_);
   if (first_warning_) return describe(*first_warning_);
-  return Description{0, lost_diagnostic_ ? "out of memory" : fallback};
+  return Description{0, lost_diagnostic_ ? out_of_memory() : std::string(fallback)};
 }
 
 std::optional<Description> DiagnosticLog::last_message() const {

@@ -26,6 +26,10 @@ struct Description {
   std::string reason;
 };
 
+/// The reason of a failure for want of memory, in the words of the system's
+/// error number for it, as every error number is worded.
+std::string out_of_memory();
+
 /// What one load, compilation or transformation reported.
 class DiagnosticLog {
  public:

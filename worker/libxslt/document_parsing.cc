@@ -227,9 +227,9 @@ void free_context(xmlParserCtxtPtr context) {
   xmlFreeParserCtxt(context);
 }
 
-Parsed out_of_memory() {
+Parsed refused_for_memory() {
   Parsed parsed;
-  parsed.refusal = Description{0, "out of memory"};
+  parsed.refusal = Description{0, out_of_memory()};
   return parsed;
 }
 
@@ -240,7 +240,7 @@ std::string display_name(const char* url) { return names_a_local_file(url) ? pat
 Parsed parse_file(const std::string& path, int options) {
   ParseGuard guard;
   xmlParserCtxtPtr context = new_context(nullptr, options, &guard);
-  if (context == nullptr) return out_of_memory();
+  if (context == nullptr) return refused_for_memory();
   std::string url = file_url(path);
   platform::SystemError error;
   xmlParserInputPtr input = open_input(context, path, url, &error);
@@ -257,7 +257,7 @@ Parsed parse_file(const std::string& path, int options) {
 Parsed parse_resource(const char* url, xmlDictPtr dict, int options) {
   ParseGuard guard;
   xmlParserCtxtPtr context = new_context(dict, options, &guard);
-  if (context == nullptr) return out_of_memory();
+  if (context == nullptr) return refused_for_memory();
   Loaded loaded = load_input(url, nullptr, context);
   Parsed parsed;
   if (loaded.input == nullptr) {
