@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import generate_docbook
 from pathlib import Path
 
 BENCH = Path(__file__).resolve().parent
@@ -25,6 +27,11 @@ LARGE_SIZES = {"20m", "100m"}
 STYLESHEETS = ["identity", "report", "grouping", "strings", "recursive", "queries"]
 PEERS = ["Xalan-C", "Saxon-HE"]
 SAXON_JARS = ["/usr/share/java/Saxon-HE.jar", "/usr/share/java/saxon-he.jar"]
+# Real stylesheets on documents of their own: the DocBook book rendered by the
+# installed docbook-xsl, reached as xmlto and a2x reach it, through the XML
+# catalog.
+REAL = ["docbook"]
+DOCBOOK_BYTES = 400_000
 
 
 class Processor:
@@ -121,9 +128,19 @@ def describe_mismatch(got, expected):
             f"{got[same:same + 40]!r} instead of {expected[same:same + 40]!r}")
 
 
-def bench_stylesheet(style, size, doc, runs, processors, work):
+def docbook_book(args):
+    doc = args.data / "docbook-book.xml"
+    if not doc.exists():
+        print(f"generating {doc}", file=sys.stderr)
+        part = doc.with_suffix(".part")
+        part.write_text(generate_docbook.book(DOCBOOK_BYTES), encoding="utf-8")
+        part.replace(doc)
+    return doc
+
+
+def bench_stylesheet(style, size, doc, runs, processors, work, sheet=None):
     """Times every processor on one stylesheet; returns their Runs by name."""
-    sheet = str(BENCH / "stylesheets" / f"{style}.xsl")
+    sheet = sheet or str(BENCH / "stylesheets" / f"{style}.xsl")
     results = {p.name: Runs() for p in processors}
     expected = None
     for round_number in range(runs + 1):  # round 0 is the warm-up
@@ -206,6 +223,8 @@ def preface(processors, peers):
 
 
 def chosen(text, allowed, parser, option):
+    if text == "none":
+        return []
     names = [n for n in text.split(",") if n]
     bad = [n for n in names if n not in allowed]
     if bad or not names:
@@ -217,7 +236,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--plendrow", type=Path, default=ROOT / "build" / "bin" / "plendrow",
                         help="the plendrow program (default: build/bin/plendrow)")
-    parser.add_argument("--sizes", default=",".join(SIZES), help="comma-separated document sizes")
+    parser.add_argument("--sizes", default=",".join(SIZES), help="comma-separated document sizes, or none")
+    parser.add_argument("--real", default=",".join(REAL),
+                        help="comma-separated real-stylesheet cases (docbook), or none")
     parser.add_argument("--stylesheets", default=",".join(STYLESHEETS), help="comma-separated stylesheet names")
     parser.add_argument("--runs", type=int, help="timed runs of each command (default 5; 3 for 20m and 100m)")
     parser.add_argument("--data", type=Path, default=ROOT / "build" / "bench-data",
@@ -229,6 +250,7 @@ def main():
     args = parser.parse_args()
     sizes = chosen(args.sizes, SIZES, parser, "--sizes")
     styles = chosen(args.stylesheets, STYLESHEETS, parser, "--stylesheets")
+    real = chosen(args.real, REAL, parser, "--real")
     if args.runs is not None and args.runs < 1:
         parser.error("--runs must be at least 1")
     plendrow = args.plendrow.resolve()
@@ -256,6 +278,23 @@ def main():
             summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in rows[style].items())
             print(f"[{size}] {style}: {summary}", file=sys.stderr, flush=True)
         section = table(size, doc, runs, rows)
+        print(section, flush=True)
+        markdown += "\n" + section
+        if args.out:
+            args.out.write_text(markdown)
+    if "docbook" in real:
+        # Only xsltproc resolves the stylesheet's http: URI offline through
+        # the catalog, as plendrow does; the peers would fetch it.
+        doc = docbook_book(args)
+        runs = args.runs or 5
+        sheet = BENCH / "stylesheets" / "docbook" / "html.xsl"
+        with tempfile.TemporaryDirectory(prefix="plendrow-bench-") as work:
+            results = bench_stylesheet("docbook html", "docbook", doc, runs, [mine, xsltproc], Path(work),
+                                       str(sheet))
+        failed = failed or results["plendrow"].failure is not None
+        summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in results.items())
+        print(f"[docbook] html: {summary}", file=sys.stderr, flush=True)
+        section = table("docbook", doc, runs, {"docbook-xsl html/docbook.xsl": results})
         print(section, flush=True)
         markdown += "\n" + section
         if args.out:
