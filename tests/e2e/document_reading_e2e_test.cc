@@ -74,6 +74,19 @@ class ReadingTest : public testing::Test {
     EXPECT_EQ(read_file(dir_.path() / "out.txt"), xsltproc(source, style, environment, flags) + "\r\n");
   }
 
+  /// Expects xsltproc's output when `report` is empty, else that report
+  /// line and no output.
+  void expect_outcome(const std::string& source, const std::string& style, const std::string& report,
+                      const std::vector<std::string>& environment = {},
+                      const std::vector<std::string>& flags = {}) {
+    if (report.empty()) {
+      expect_xsltprocs_output(source, style, environment, flags);
+    } else {
+      EXPECT_EQ(run(source, style, environment), report);
+      EXPECT_FALSE(fs::exists(dir_.path() / "out.txt"));
+    }
+  }
+
   std::string output() { return read_file(dir_.path() / "out.txt"); }
   std::string dir() { return dir_.path().string(); }
   std::string catalog_files(const std::string& names) { return "XML_CATALOG_FILES=" + names; }
@@ -107,14 +120,8 @@ TEST_P(CatalogTest, MapsIdentifiersToLocalFilesAndRefusesTheRest) {
     names += (names.empty() ? "" : " ") + (dir_.path() / c.catalogs.substr(start, end - start)).string();
     start = end + 1;
   }
-  std::vector<std::string> environment{catalog_files(names)};
-  if (c.report.empty()) {
-    expect_xsltprocs_output(c.source, c.style, environment);
-    EXPECT_NE(output().find(c.text), std::string::npos) << output();
-  } else {
-    EXPECT_EQ(run(c.source, c.style, environment), c.report);
-    EXPECT_FALSE(fs::exists(dir_.path() / "out.txt"));
-  }
+  expect_outcome(c.source, c.style, c.report, {catalog_files(names)});
+  if (c.report.empty()) EXPECT_NE(output().find(c.text), std::string::npos) << output();
 }
 
 const std::string thing_dtd = "<!ENTITY who \"world\"><!ATTLIST a kind CDATA \"from the dtd\">";
@@ -251,12 +258,7 @@ TEST_P(IncludeTest, IncludesAsXsltprocDoesOrReportsTheInclude) {
   write_file(dir_.path() / "part.xml", "<part><x>one</x><y xml:id=\"why\">two</y></part>");
   write_file(dir_.path() / "note.txt", "plain & <text>\n");
   write_file(dir_.path() / "copy.xsl", copy_all);
-  if (c.report.empty()) {
-    expect_xsltprocs_output(c.source, c.style, {}, {"--xinclude", "--xincludestyle"});
-  } else {
-    EXPECT_EQ(run(c.source, c.style), c.report);
-    EXPECT_FALSE(fs::exists(dir_.path() / "out.txt"));
-  }
+  expect_outcome(c.source, c.style, c.report, {}, {"--xinclude", "--xincludestyle"});
 }
 
 std::string including(const std::string& body) {
@@ -320,12 +322,7 @@ TEST_P(EntityTest, IsJudgedAsLibxml2JudgesIt) {
   write_file(dir_.path() / "here.ent", "entity text");
   fs::create_directory(dir_.path() / "a-directory");
   write_file(dir_.path() / "s.xsl", text_of_root);
-  if (GetParam().report.empty()) {
-    expect_xsltprocs_output("doc.xml", "s.xsl");
-  } else {
-    EXPECT_EQ(run("doc.xml", "s.xsl"), GetParam().report);
-    EXPECT_FALSE(fs::exists(dir_.path() / "out.txt"));
-  }
+  expect_outcome("doc.xml", "s.xsl", GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
