@@ -121,7 +121,9 @@ TEST_P(CatalogTest, MapsIdentifiersToLocalFilesAndRefusesTheRest) {
     start = end + 1;
   }
   expect_outcome(c.source, c.style, c.report, {catalog_files(names)});
-  if (c.report.empty()) EXPECT_NE(output().find(c.text), std::string::npos) << output();
+  if (c.report.empty()) {
+    EXPECT_NE(output().find(c.text), std::string::npos) << output();
+  }
 }
 
 const std::string thing_dtd = "<!ENTITY who \"world\"><!ATTLIST a kind CDATA \"from the dtd\">";
