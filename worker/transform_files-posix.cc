@@ -57,6 +57,14 @@ ReportLine report(const std::string& path, engine::Description description) {
   return ReportLine{path, description.line, std::move(description.reason)};
 }
 
+// libxml2 and libxslt go on without what they found no memory for (XInclude
+// leaves an include out, for one): a step during which memory ran out
+// failed, whatever it returned.
+std::optional<ReportLine> checked(std::optional<ReportLine> failure, const std::string& path) {
+  if (!failure && engine::memory_ran_out()) return report(path, {});
+  return failure;
+}
+
 // A path is a file name, never a URL: `at10:30.xml` or `a%41.xml` names
 // that very file, and relative references resolve against its directory.
 std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
@@ -134,11 +142,11 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
   try {
     engine::prepare_libraries();
     free_earlier_documents();
-    if (auto failure = load_document(source_path, &source_document)) return failure;
+    if (auto failure = checked(load_document(source_path, &source_document), source_path)) return failure;
     current = &style_path;
-    if (auto failure = load_document(style_path, &style_document)) return failure;
-    if (auto failure = compile_stylesheet(style_path)) return failure;
-    if (auto failure = transform(style_path)) return failure;
+    if (auto failure = checked(load_document(style_path, &style_document), style_path)) return failure;
+    if (auto failure = checked(compile_stylesheet(style_path), style_path)) return failure;
+    if (auto failure = checked(transform(style_path), style_path)) return failure;
     current = &output_path;
     OutputWriter output(output_path);
     if (output.create()) engine::write_result(result_document, stylesheet, output);

@@ -306,6 +306,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "doc.xml(2):could not load http://xi.example.invalid/x.xml, and no fallback was found\n"}),
     [](const testing::TestParamInfo<IncludeCase>& info) { return std::string(info.param.name); });
 
+// Each document includes the next one twice: the copies double at every
+// level, and libxml2 leaves out what it has no memory for, then returns
+// success.
+TEST_F(ReadingTest, IncludesThatExhaustMemoryAreAReportLine) {
+#ifdef PLENDROW_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  for (int level = 0; level < 30; ++level) {
+    std::string next = "level" + std::to_string(level + 1) + ".xml";
+    write_file(dir_.path() / ("level" + std::to_string(level) + ".xml"),
+               "<d xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"" + next +
+                   "\"/><xi:include href=\"" + next + "\"/></d>");
+  }
+  write_file(dir_.path() / "level30.xml", "<leaf/>");
+  write_file(dir_.path() / "s.xsl", copy_all);
+  auto result = run_process({"sh", "-c", "ulimit -v 300000 && exec \"$0\" level0.xml s.xsl out.txt", PLENDROW_PATH},
+                            dir());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "level0.xml(0):out of memory\n");
+  EXPECT_FALSE(fs::exists(dir_.path() / "out.txt"));
+}
+
 // Entities and DTDs as libxml2 judges them, a referenced entity's text
 // never lost.
 
