@@ -110,4 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentDoubleTest, testing::ValuesIn(cases()),
                            return std::string(info.param.name);
                          });
 
+INSTANTIATE_TEST_SUITE_P(Parameters, ComponentDoubleTest, testing::ValuesIn(windows_cases::parameter_rows()),
+                         [](const testing::TestParamInfo<ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -237,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnyComponentTest, testing::ValuesIn(windows_case
                            return std::string(info.param.name);
                          });
 
+// Stylesheet parameters, through the component's XSLT processor.
+INSTANTIATE_TEST_SUITE_P(Parameters, AnyComponentTest, testing::ValuesIn(windows_cases::parameter_rows()),
+                         [](const testing::TestParamInfo<windows_cases::ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // Documents that do not load: one report line naming the document, and the
 // output file neither written nor created.
 
