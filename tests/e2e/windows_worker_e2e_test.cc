@@ -148,7 +148,7 @@ TEST_F(WindowsWorkerTest, FewerThanThreeArgumentsPrintUsageAndTouchNothing) {
        {std::vector<std::string>{}, {"a.xml"}, {"a.xml", "b.xsl"}}) {
     auto result = run(args);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "plendrow xml xsl html\r\n");
+    EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\r\n");
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
   }
