@@ -105,6 +105,12 @@ std::vector<ComponentCase> cases() {
                      {odd_directory + "sub\\more.xml", "<d>more</d>"}},
                     {"names.xml", odd_directory + "s.xsl", "out.txt"},
                     output("data|more\r\n")},
+      // With parameters the stylesheet is a free-threaded document, which
+      // reports a failed load as the other documents do.
+      ComponentCase{"MissingStylesheetWithParameters",
+                    {{"names.xml", names_xml}},
+                    {"names.xml", "gone.xsl", "out.txt", "title=x"},
+                    report("gone.xsl(0):The system cannot locate the object specified.\r\n")},
       // With parameters the template compiles the stylesheet, and says why
       // it does not through the error object.
       ComponentCase{"StylesheetFailsToCompileWithParameters",
