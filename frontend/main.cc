@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
 
   std::string worker_path;
   unsigned long exit_code = 0;
-  int started = locate_worker(argv[0], &worker_path) ? spawn_process(worker_path, arguments, directory, 1, &exit_code) : -1;
+  int started = locate_worker(argv[0], &worker_path)
+                    ? spawn_process(worker_path, arguments, directory, 1, &exit_code)
+                    : -1;
   if (started == spawn_arguments_too_long) {
     std::fprintf(stderr, "can't execute %s: the arguments are longer than the system allows\n", "zemblat");
     return 1;
