@@ -16,6 +16,7 @@
 
 #include "temp_dir.h"
 #include "test_process.h"
+#include "unprivileged_user.h"
 
 namespace fs = std::filesystem;
 using test_support::read_file;
@@ -57,27 +58,12 @@ class FaultTest : public testing::Test {
     return run_process(argv, work_.path().string());
   }
 
-  // Runs plendrow as a user whom permission bits stop: the test's own user,
-  // or nobody when the tests run as root.
-  // The work directory gets `directory_mode`.
+  // Runs plendrow as a user whom permission bits stop, in the work
+  // directory, which gets `directory_mode`.
   test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args,
                                                    fs::perms directory_mode = fs::perms::all) {
-    std::vector<std::string> argv;
-    fs::path plendrow = PLENDROW_PATH;
     fs::permissions(work_.path(), directory_mode);
-    if (geteuid() == 0) {
-      argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-      // The build tree may lie where that user cannot reach it.
-      fs::path bin = work_.path() / "bin";
-      fs::create_directory(bin);
-      fs::permissions(bin, fs::perms::all);
-      for (const char* program : {"plendrow", "zemblat"}) {
-        fs::copy_file(plendrow.parent_path() / program, bin / program,
-                      fs::copy_options::overwrite_existing);
-      }
-      plendrow = bin / "plendrow";
-    }
-    argv.push_back(plendrow.string());
+    std::vector<std::string> argv = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, work_.path().string());
   }
