@@ -152,6 +152,58 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
   }
 }
 
+TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole) {
+  // Files that may be written but not replaced get the whole text copied in
+  // at the end: a 0555 directory, and a sticky one of another user, where
+  // the new file is made but cannot take the target's place. The worker ends
+  // with its front end, but never halfway through that copy.
+  write_file(work_.path() / "huge.xml", source_of(200000));
+  std::string complete;
+  {
+    auto whole = run_process({PLENDROW_PATH, "huge.xml", "style.xsl", "whole.txt"}, work_.path().string());
+    ASSERT_EQ(whole.out + whole.err, "");
+    complete = read_file(work_.path() / "whole.txt");
+    fs::remove(work_.path() / "whole.txt");
+  }
+  std::vector<std::string> directories{"locked"};
+  if (geteuid() == 0) directories.push_back("sticky");
+  fs::permissions(work_.path(), fs::perms::all);
+  std::vector<std::string> plendrow = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
+  std::string command;
+  for (const std::string& word : plendrow) command += quoted(word) + " ";
+  for (const std::string& directory : directories) {
+    fs::path dir = work_.path() / directory;
+    fs::create_directory(dir);
+    for (int delay_ms : {0, 20, 50, 100, 150, 200, 300}) {
+      SCOPED_TRACE(directory + " after " + std::to_string(delay_ms) + " ms");
+      fs::permissions(dir, fs::perms::all);
+      write_file(dir / "out.txt", "earlier");
+      fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                         fs::perms::others_exec));
+      fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
+                                                 : fs::perms::owner_read | fs::perms::owner_exec |
+                                                       fs::perms::group_read | fs::perms::group_exec |
+                                                       fs::perms::others_read | fs::perms::others_exec);
+      auto killed = run_process(
+          {"sh", "-c", command + "huge.xml style.xsl " + directory + "/out.txt & front=$!; "
+                       "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
+                       "worker=$(pgrep -P $front -x zemblat); sleep " + std::to_string(delay_ms / 1000.0) + "; "
+                       "kill -KILL $front; "
+                       // Ended: gone, or a zombie that nobody has reaped yet.
+                       "for i in $(seq 500); do case $(ps -o stat= -p \"${worker:-0}\") in ''|Z*) exit 0;; esac; "
+                       "sleep 0.01; done; echo worker still running; exit 1"},
+          work_.path().string());
+      EXPECT_EQ(killed.out, "");
+      std::string now = read_file(dir / "out.txt");
+      EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+      EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+      fs::remove(work_.path() / "plendrow.tmp");
+    }
+  }
+}
+
 TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
 #ifdef PLENDROW_SANITIZED
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
