@@ -75,6 +75,17 @@ class FaultTest : public testing::Test {
     EXPECT_NE(result.out.find("):"), std::string::npos) << result.out;
   }
 
+  // huge.xml, whose output takes long enough to be caught being written;
+  // returns that output, whole, or "" when it cannot be made.
+  std::string write_huge_source() {
+    write_file(work_.path() / "huge.xml", source_of(200000));
+    auto whole = run_process({PLENDROW_PATH, "huge.xml", "style.xsl", "whole.txt"}, work_.path().string());
+    EXPECT_EQ(whole.out + whole.err, "");
+    std::string complete = read_file(work_.path() / "whole.txt");
+    fs::remove(work_.path() / "whole.txt");
+    return complete;
+  }
+
   // many.xml and slow.xsl: a transformation slow enough to be caught
   // running, a quadratic query.
   void write_slow_transformation() {
@@ -127,14 +138,8 @@ TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndTheNextRunPrintsOnlyItsOwn
 }
 
 TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
-  write_file(work_.path() / "huge.xml", source_of(200000));
-  std::string complete;
-  {
-    auto whole = run_process({PLENDROW_PATH, "huge.xml", "style.xsl", "whole.txt"}, work_.path().string());
-    ASSERT_EQ(whole.out + whole.err, "");
-    complete = read_file(work_.path() / "whole.txt");
-    fs::remove(work_.path() / "whole.txt");
-  }
+  std::string complete = write_huge_source();
+  ASSERT_NE(complete, "");
   for (int delay_ms : {0, 10, 20, 40, 60, 80, 100, 150, 200, 300}) {
     SCOPED_TRACE(delay_ms);
     write_file(work_.path() / "out.txt", "earlier");
@@ -157,14 +162,8 @@ TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole)
   // at the end: a 0555 directory, and a sticky one of another user, where
   // the new file is made but cannot take the target's place. The worker ends
   // with its front end, but never halfway through that copy.
-  write_file(work_.path() / "huge.xml", source_of(200000));
-  std::string complete;
-  {
-    auto whole = run_process({PLENDROW_PATH, "huge.xml", "style.xsl", "whole.txt"}, work_.path().string());
-    ASSERT_EQ(whole.out + whole.err, "");
-    complete = read_file(work_.path() / "whole.txt");
-    fs::remove(work_.path() / "whole.txt");
-  }
+  std::string complete = write_huge_source();
+  ASSERT_NE(complete, "");
   std::vector<std::string> directories{"locked"};
   if (geteuid() == 0) directories.push_back("sticky");
   fs::permissions(work_.path(), fs::perms::all);
