@@ -102,8 +102,9 @@ std::string path_of_length(std::size_t length, char letter) {
 }
 
 // Relative paths that only a walk from a directory descriptor can reach
-// once joined to the temporary directory.
-const std::string deep_directory = path_of_length(3034 - 60, 'd');
+// once joined to the temporary directory. The deep directory's absolute
+// path is about 3,000 bytes: "/tmp/plendrow-test-N/run/" takes up to 44.
+const std::string deep_directory = path_of_length(3034 - 44, 'd');
 const std::string long_output = path_of_length(1412 - 8, 'o') + "/out.txt";
 const std::string link_steps[] = {path_of_length(1100, 'a'), path_of_length(1100, 'b'), path_of_length(1100, 'c'),
                                   path_of_length(1100, 'e')};
