@@ -6,9 +6,9 @@
 
 namespace platform {
 
-int open_anonymous_file(const std::string&) { return -1; }
+int open_anonymous_file(int, const std::string&) { return -1; }
 
-bool name_anonymous_file(int, const std::string&) {
+bool name_anonymous_file(int, int, const std::string&) {
   errno = ENOTSUP;
   return false;
 }

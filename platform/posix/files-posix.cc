@@ -10,6 +10,7 @@
 
 #include "anonymous_file.h"
 #include "link_resolution.h"
+#include "platform/confined_directory.h"
 
 namespace platform {
 
@@ -39,15 +40,18 @@ bool clear_nonblocking(int fd) {
 // A named scratch file is removed when a signal ends the process, so that a
 // killed run leaves nothing behind; only async-signal-safe calls here.
 char scratch_to_remove[4096];
+int scratch_directory = AT_FDCWD;  // what scratch_to_remove is relative to
 
 void remove_scratch_and_end(int signal_number) {
-  if (scratch_to_remove[0] != '\0') unlink(scratch_to_remove);
+  if (scratch_to_remove[0] != '\0') unlinkat(scratch_directory, scratch_to_remove, 0);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
 
-void remove_scratch_on_signals(const std::string& scratch) {
+void remove_scratch_on_signals(int at, const std::string& scratch) {
   if (scratch.size() >= sizeof scratch_to_remove) return;
+  scratch_to_remove[0] = '\0';
+  scratch_directory = at;
   std::memcpy(scratch_to_remove, scratch.c_str(), scratch.size() + 1);
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal_number, remove_scratch_and_end);
 }
@@ -115,7 +119,7 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
     *error = SystemError{errno};
     return false;
   }
-  struct stat status;
+  struct stat status {};
   bool exists = stat(target_.c_str(), &status) == 0;
   if (exists && S_ISDIR(status.st_mode)) {
     *error = SystemError{EISDIR};
@@ -133,13 +137,37 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
     in_place_ = true;
     return true;
   }
+  return start_new_file(exists, status.st_uid, status.st_gid, status.st_mode, error);
+}
+
+bool ReplacementFile::create(const ConfinedFile& place, SystemError* error) {
+  int directory = fcntl(descriptor(place.directory_handle()), F_DUPFD_CLOEXEC, 0);
+  if (directory == -1) {
+    *error = SystemError{errno};
+    return false;
+  }
+  directory_ = directory;
+  target_ = place.location().name;
+  struct stat status {};
+  bool exists = fstatat(directory, target_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && !S_ISREG(status.st_mode)) {
+    *error = SystemError{S_ISDIR(status.st_mode) ? EISDIR : not_a_regular_file};
+    return false;
+  }
+  return start_new_file(exists, status.st_uid, status.st_gid, status.st_mode, error);
+}
+
+int ReplacementFile::base() const { return directory_ == -1 ? AT_FDCWD : descriptor(directory_); }
+
+bool ReplacementFile::start_new_file(bool earlier, unsigned owner, unsigned group, unsigned mode,
+                                     SystemError* error) {
   std::string directory, name;
   split_path(target_, &directory, &name);
-  int fd = open_anonymous_file(directory);
+  int fd = open_anonymous_file(base(), directory);
   if (fd == -1) {
     for (int attempt = 0; fd == -1 && attempt < 100; ++attempt) {
       scratch_ = scratch_name(target_, attempt);
-      fd = open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      fd = openat(base(), scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd == -1 && errno != EEXIST) break;
     }
     if (fd == -1) {
@@ -147,18 +175,18 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
       scratch_.clear();
       return false;
     }
-    remove_scratch_on_signals(scratch_);
+    remove_scratch_on_signals(base(), scratch_);
   }
   handle_ = fd;
   // The new file keeps the earlier one's permissions, and its owner where
   // the system lets this process give it; a file that is new gets 0666 less
   // the umask, as any created file.
-  if (exists) {
-    if (fchown(fd, status.st_uid, status.st_gid) != 0) {
+  if (earlier) {
+    if (fchown(fd, owner, group) != 0) {
       // Only a privileged process may give a file away; the permissions
       // still follow.
     }
-    fchmod(fd, status.st_mode & 07777);
+    fchmod(fd, mode & 07777);
   }
   return true;
 }
@@ -179,9 +207,9 @@ bool ReplacementFile::commit(SystemError* error) {
     // A nameless file gets a name beside the target, then takes its place.
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = scratch_name(target_, attempt);
-      if (name_anonymous_file(fd, name)) {
+      if (name_anonymous_file(fd, base(), name)) {
         scratch_ = name;
-        remove_scratch_on_signals(scratch_);
+        remove_scratch_on_signals(base(), scratch_);
         break;
       }
       if (errno != EEXIST) break;
@@ -196,7 +224,7 @@ bool ReplacementFile::commit(SystemError* error) {
     *error = SystemError{errno};
     return false;
   }
-  if (rename(scratch_.c_str(), target_.c_str()) != 0) {
+  if (renameat(base(), scratch_.c_str(), base(), target_.c_str()) != 0) {
     *error = SystemError{errno};
     return false;
   }
@@ -208,9 +236,11 @@ bool ReplacementFile::commit(SystemError* error) {
 void ReplacementFile::discard() {
   if (handle_ != -1) ::close(descriptor(handle_));
   handle_ = -1;
-  if (!scratch_.empty()) unlink(scratch_.c_str());
+  if (!scratch_.empty()) unlinkat(base(), scratch_.c_str(), 0);
   scratch_.clear();
   forget_scratch();
+  if (directory_ != -1) ::close(descriptor(directory_));
+  directory_ = -1;
 }
 
 std::FILE* open_regular_file(const std::string& path) {

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class ConfinedFile;
+
 /// A file open for writing; closed when destroyed.
 class OutputFile {
  public:
@@ -48,14 +50,24 @@ class ReplacementFile {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   bool create(const std::string& path, SystemError* error);
+  /// The same for a file found beneath a confined directory (see
+  /// confined_directory.h): the new file is made in the directory found, by
+  /// its descriptor, and takes the name found there. Only a regular file or
+  /// nothing may stand at that name; a link there is not followed.
+  bool create(const ConfinedFile& place, SystemError* error);
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
 
  private:
   void discard();
+  /// The new file beside target_, given the earlier file's owner and
+  /// permissions when there is one.
+  bool start_new_file(bool earlier, unsigned owner, unsigned group, unsigned mode, SystemError* error);
+  int base() const;  // the descriptor that the names are relative to
 
   std::intptr_t handle_ = -1;
+  std::intptr_t directory_ = -1;  // what target_ and scratch_ are relative to; -1: the current directory
   std::string target_;   // the file to replace, links resolved
   std::string scratch_;  // the new file's own name, while it has one
   bool in_place_ = false;
