@@ -24,8 +24,8 @@ namespace {
 xsltSecurityPrefsPtr make_security_prefs() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
   if (prefs == nullptr) return nullptr;
-  for (xsltSecurityOption option : {XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
-    xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, refuse_network_write);
   xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, check_written_document);
   xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, check_directory_creation);
   return prefs;

@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 
 const char outside_rule[] = "a stylesheet may write files only beside and beneath its output file";
+const char network_rule[] = "a stylesheet may write only local files";
 
 }  // namespace
 
@@ -130,10 +131,14 @@ int write_document(void* context, const char* bytes, int length) {
 }
 
 // Puts the document in place when all of it was written and encoded; else
-// the earlier file stays, and no scratch file.
+// the earlier file stays, and no scratch file. A document that the
+// transformation was stopped or failed in the middle of is dropped quietly
+// (libxslt saves what it has even then): the run reports why it ended.
 int close_document(void* context) {
   std::unique_ptr<WrittenFile> written(static_cast<WrittenFile*>(context));
   if (written->failed || written->buffer->error != 0) return -1;
+  if (active_run != nullptr && active_run->context != nullptr && active_run->context->state != XSLT_STATE_OK)
+    return 0;
   platform::SystemError error;
   if (written->file.commit(&error)) return 0;
   try {
@@ -150,7 +155,7 @@ xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandler
       std::string path, why;
       platform::SystemError error;
       if (!local_path(url, &path)) {
-        report(active_run->context, url, "a stylesheet may write only local files");
+        report(active_run->context, url, network_rule);
       } else if (!place(*active_run, path, &written->place, &written->shown, &why)) {
         report(active_run->context, written->shown, why);
       } else if (!written->file.create(written->place, &error)) {
@@ -187,6 +192,14 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     std::string shown, why;
     if (place(*active_run, path, &file, &shown, &why)) return 1;
     report(context, shown, why);
+  } catch (...) {
+  }
+  return 0;
+}
+
+int refuse_network_write(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* url) {
+  try {
+    report(context, url != nullptr ? url : "", network_rule);
   } catch (...) {
   }
   return 0;

@@ -20,6 +20,10 @@ namespace engine {
 /// error of the transformation (at the instruction that writes) and refuses.
 int check_written_document(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context, const char* path);
 
+/// The security check for writing to the network, which refuses every URL,
+/// saying why as an error of the transformation.
+int refuse_network_write(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context, const char* url);
+
 /// The security check for making a directory, which libxslt calls for a
 /// missing directory of a path it has been allowed to write: it never makes
 /// one itself (the writer does, for the files it writes).
