@@ -108,6 +108,10 @@ bool ConfinedDirectory::open(const std::string& path, SystemError* error) {
 bool ConfinedDirectory::find_file(const std::string& relative, ConfinedFile* file, SystemError* error) const {
   std::string path = relative;
   for (int links = 0; links < 40; ++links) {
+    if (!path.empty() && path[0] == '/') {
+      *error = SystemError{leads_outside};
+      return false;
+    }
     std::string directory, name;
     split_relative(path, &directory, &name);
     if (name.empty() || name == "." || name == "..") {
@@ -135,11 +139,7 @@ bool ConfinedDirectory::find_file(const std::string& relative, ConfinedFile* fil
         return false;
       }
       std::string next(target.data(), static_cast<std::size_t>(length));
-      if (next[0] == '/') {
-        *error = SystemError{leads_outside};
-        return false;
-      }
-      path = directory.empty() ? next : directory + "/" + next;
+      path = directory.empty() || next[0] == '/' ? next : directory + "/" + next;
       continue;
     } else if (S_ISDIR(status.st_mode)) {
       *error = SystemError{EISDIR};
