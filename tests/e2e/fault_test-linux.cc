@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,51 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
     for (const auto& entry : fs::directory_iterator(work_.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
+    fs::remove(work_.path() / "plendrow.tmp");
+  }
+}
+
+TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
+  // Three files of 10 MB each, one in a directory made on the way; the
+  // worker is killed at points from its start to its end.
+  write_file(work_.path() / "huge.xml", source_of(100000));
+  write_file(work_.path() / "writes.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+             "xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'>"
+             "<xsl:output method='text'/><xsl:template match='/'>"
+             "<exsl:document href='a.txt' method='text'>"
+             "<xsl:for-each select='//e'><xsl:value-of select='.'/></xsl:for-each></exsl:document>"
+             "<exsl:document href='sub/b.txt' method='text'><xsl:for-each select='//e'><xsl:value-of select='.'/>"
+             "</xsl:for-each></exsl:document>"
+             "<exsl:document href='c.txt' method='text'><xsl:for-each select='//e'><xsl:value-of select='.'/>"
+             "</xsl:for-each>.</exsl:document>"
+             "</xsl:template></xsl:stylesheet>");
+  fs::create_directory(work_.path() / "site");
+  const std::vector<std::string> written{"a.txt", "sub/b.txt", "c.txt"};
+  std::map<std::string, std::string> complete;
+  {
+    auto whole = run_process({PLENDROW_PATH, "huge.xml", "writes.xsl", "site/out.txt"}, work_.path().string());
+    ASSERT_EQ(whole.out + whole.err, "");
+    for (const auto& name : written) complete[name] = read_file(work_.path() / "site" / name);
+    ASSERT_EQ(complete["c.txt"].size(), 100000u * 100 + 1);
+  }
+  for (int delay_ms : {0, 10, 25, 50, 75, 100, 125, 150, 200, 300}) {
+    SCOPED_TRACE(delay_ms);
+    fs::remove_all(work_.path() / "site");
+    fs::create_directory(work_.path() / "site");
+    write_file(work_.path() / "site/a.txt", "earlier");
+    write_file(work_.path() / "site/c.txt", "earlier");
+    run_process({"sh", "-c", quoted(PLENDROW_PATH) + " huge.xml writes.xsl site/out.txt & front=$!; "
+                             "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
+                             "sleep " + std::to_string(delay_ms / 1000.0) + "; pkill -KILL -P $front -x zemblat; wait $front"},
+                work_.path().string());
+    for (const auto& name : written) {
+      fs::path file = work_.path() / "site" / name;
+      bool earlier = name == "sub/b.txt" ? !fs::exists(file) : read_file(file) == "earlier";
+      EXPECT_TRUE(earlier || read_file(file) == complete[name]) << name << ": " << fs::file_size(file) << " bytes";
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site"))
+      EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
     fs::remove(work_.path() / "plendrow.tmp");
   }
 }
