@@ -4,15 +4,14 @@
 // plendrow's own: the result (empty here, where xsltproc writes no file)
 // and CR LF.
 #include <filesystem>
-#include <map>
 
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
 namespace fs = std::filesystem;
-using test_support::read_file;
 using test_support::run_process;
 using test_support::write_file;
 
@@ -39,13 +38,6 @@ const char book[] =
     "<section id=\"deeper\"><title>Deeper</title><para>Text.</para></section></chapter>\n"
     "<chapter id=\"more\"><title>More</title><para>Second chapter.</para></chapter>\n"
     "</book>\n";
-
-std::map<std::string, std::string> tree_of(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(root))
-    if (entry.is_regular_file()) tree[fs::relative(entry.path(), root).string()] = read_file(entry.path());
-  return tree;
-}
 
 struct DocBookCase {
   const char* name;
@@ -81,9 +73,9 @@ TEST_P(DocBookTest, WritesXsltprocsFiles) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out + result.err, "");
 
-  auto wanted = tree_of(theirs.path());
+  auto wanted = test_support::file_tree(theirs.path());
   wanted["main.out"] += "\r\n";
-  EXPECT_EQ(tree_of(mine.path()), wanted);
+  EXPECT_EQ(test_support::file_tree(mine.path()), wanted);
   for (const auto& file : c.files) EXPECT_TRUE(wanted.count(file)) << file;
 }
 

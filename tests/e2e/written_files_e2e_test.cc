@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 
 #include <gtest/gtest.h>
 
+#include "file_tree.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -33,25 +33,6 @@ std::string writer_of(const std::vector<std::string>& hrefs) {
            "</n></w></exsl:document>\n";
   }
   return xsl + "<done/></xsl:template></xsl:stylesheet>\n";
-}
-
-// Every file beneath `root` and what it holds; a link as "-> target", a
-// FIFO as "fifo".
-std::map<std::string, std::string> tree_of(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    std::string name = fs::relative(it->path(), root).string();
-    auto status = it->symlink_status();
-    if (fs::is_symlink(status)) {
-      tree[name] = "-> " + fs::read_symlink(it->path()).string();
-      it.disable_recursion_pending();
-    } else if (fs::is_fifo(status)) {
-      tree[name] = "fifo";
-    } else if (fs::is_regular_file(status)) {
-      tree[name] = read_file(it->path());
-    }
-  }
-  return tree;
 }
 
 class WrittenFilesTest : public testing::Test {
@@ -112,8 +93,8 @@ TEST_P(WrittenFileTest, IsWrittenAsXsltprocWritesIt) {
   auto result = run_site();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out + result.err, "");
-  auto written = tree_of(dir_.path());
-  auto wanted = tree_of(oracle.path());
+  auto written = test_support::file_tree(dir_.path());
+  auto wanted = test_support::file_tree(oracle.path());
   // The stylesheets name their own directories; the main output ends in CR LF.
   written.erase("site/s.xsl");
   wanted.erase("site/s.xsl");
@@ -182,12 +163,12 @@ TEST_P(RefusedWriteTest, IsReportedAndLeavesItsTargetAlone) {
   // The refused write comes second: the first is in place, whole.
   write("site/s.xsl", writer_of({"first.xml", with_directory(c.href, dir_.path())}));
   c.prepare(dir_.path());
-  auto before = tree_of(dir_.path());
+  auto before = test_support::file_tree(dir_.path());
   auto result = run_site();
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "site/s.xsl(4):can't write " + with_directory(c.shown, dir_.path()) + ": " + c.reason + "\n");
-  auto after = tree_of(dir_.path());
+  auto after = test_support::file_tree(dir_.path());
   EXPECT_EQ(after.count(c.target) ? after[c.target] : "(none)", before.count(c.target) ? before[c.target] : "(none)");
   // Nothing else changed but the first file: no output, no scratch file.
   EXPECT_EQ(after.erase("site/first.xml"), 1u);
@@ -247,7 +228,7 @@ TEST_F(WrittenFilesTest, FileWrittenBeforeAFailureStaysWhole) {
   auto result = run_site();
   EXPECT_EQ(result.out, "site/s.xsl(4):stop\n");
   EXPECT_EQ(read_file(path_of("site/done.txt")), "done");
-  auto site = tree_of(path_of("site"));
+  auto site = test_support::file_tree(path_of("site"));
   EXPECT_EQ(site.erase("done.txt") + site.erase("doc.xml") + site.erase("s.xsl"), 3u);
   EXPECT_TRUE(site.empty()) << site.begin()->first;
 }
