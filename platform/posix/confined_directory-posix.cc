@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "descriptor.h"
 #include "link_resolution.h"
 #include "open_beneath.h"
 
@@ -36,11 +37,11 @@ void split_relative(const std::string& path, std::string* directory, std::string
 // Opens the directory `relative` beneath `root`, making each missing
 // directory on the way in the one opened before it. Each step is opened
 // from `root` again, so that the system checks the whole way every time.
-int open_making_directories(int root, const std::string& relative, SystemError* error) {
-  int current = fcntl(root, F_DUPFD_CLOEXEC, 0);
-  if (current == -1) {
+Descriptor open_making_directories(int root, const std::string& relative, SystemError* error) {
+  Descriptor current(fcntl(root, F_DUPFD_CLOEXEC, 0));
+  if (!current.valid()) {
     *error = SystemError{errno};
-    return -1;
+    return current;
   }
   std::string prefix;
   for (std::size_t start = 0; start < relative.size();) {
@@ -50,23 +51,20 @@ int open_making_directories(int root, const std::string& relative, SystemError* 
     start = slash + 1;
     if (name.empty()) continue;
     prefix += (prefix.empty() ? "" : "/") + name;
-    int next = open_beneath(root, prefix, O_RDONLY | O_DIRECTORY);
-    if (next == -1 && errno == ENOENT && name != "." && name != "..") {
+    Descriptor next(open_beneath(root, prefix, O_RDONLY | O_DIRECTORY));
+    if (!next.valid() && errno == ENOENT && name != "." && name != "..") {
       // mkdirat follows no link: a dangling one stays, and fails below.
-      if (mkdirat(current, name.c_str(), 0777) != 0 && errno != EEXIST) {
+      if (mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
         *error = SystemError{errno};
-        close(current);
-        return -1;
+        return Descriptor();
       }
-      next = open_beneath(root, prefix, O_RDONLY | O_DIRECTORY);
+      next.reset(open_beneath(root, prefix, O_RDONLY | O_DIRECTORY));
     }
-    if (next == -1) {
+    if (!next.valid()) {
       *error = refusal(errno);
-      close(current);
-      return -1;
+      return next;
     }
-    close(current);
-    current = next;
+    current = std::move(next);
   }
   return current;
 }
@@ -74,12 +72,10 @@ int open_making_directories(int root, const std::string& relative, SystemError* 
 }  // namespace
 
 bool location_of(const std::string& path, Location* location) {
-  std::string resolved, directory;
-  if (!resolve_final_links(path, &resolved)) return false;
-  split_path(resolved, &directory, &location->name);
+  FinalEntry entry;
   struct stat status;
-  if (stat(directory.c_str(), &status) != 0) return false;
-  location->directory = identity_from(status);
+  if (!locate_final_entry(AT_FDCWD, path, &entry) || fstat(entry.directory.get(), &status) != 0) return false;
+  *location = Location{identity_from(status), entry.name};
   return true;
 }
 
@@ -118,9 +114,10 @@ bool ConfinedDirectory::find_file(const std::string& relative, ConfinedFile* fil
       *error = SystemError{EISDIR};
       return false;
     }
-    int fd = open_making_directories(descriptor(handle_), directory, error);
-    if (fd == -1) return false;
+    Descriptor opened = open_making_directories(descriptor(handle_), directory, error);
+    if (!opened.valid()) return false;
     if (file->directory_ != -1) close(descriptor(file->directory_));
+    int fd = opened.release();
     file->directory_ = fd;
     struct stat status;
     if (fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "descriptor.h"
 #include "open_beneath.h"
 
 namespace platform {
@@ -42,43 +43,27 @@ int open_beneath_stepwise(int directory, const std::string& path, int flags) {
     if (!name.empty() && name != ".") names.push_back(name);
     start = slash + 1;
   }
-  // The directories walked through, each opened from the one before; the
-  // first is `directory` itself, which is not ours to close.
-  std::vector<int> walked{directory};
-  auto close_walked = [&walked] {
-    for (std::size_t i = 1; i < walked.size(); ++i) close(walked[i]);
-  };
+  // The directories walked through below `directory`, each opened from the
+  // one before; ".." goes back to the one before.
+  std::vector<Descriptor> walked;
+  auto current = [&] { return walked.empty() ? directory : walked.back().get(); };
   for (std::size_t i = 0; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
     if (names[i] == "..") {
-      if (walked.size() == 1) {
-        close_walked();
+      if (walked.empty()) {
         errno = EXDEV;
         return -1;
       }
-      close(walked.back());
       walked.pop_back();
-      continue;
+      if (!last) continue;
+      return open_component(current(), ".", flags);
     }
-    int fd = open_component(walked.back(), names[i], last ? flags : O_RDONLY | O_DIRECTORY);
-    if (fd == -1) {
-      int saved = errno;
-      close_walked();
-      errno = saved;
-      return -1;
-    }
-    if (last) {
-      close_walked();
-      return fd;
-    }
-    walked.push_back(fd);
+    Descriptor next(open_component(current(), names[i], last ? flags : O_RDONLY | O_DIRECTORY));
+    if (!next.valid() || last) return next.release();
+    walked.push_back(std::move(next));
   }
-  // Only "." and ".." steps, or a path ending in one: what the walk ended in.
-  int fd = open_component(walked.back(), ".", flags);
-  int saved = errno;
-  close_walked();
-  errno = saved;
-  return fd;
+  // Only "." steps: the directory itself.
+  return open_component(directory, ".", flags);
 }
 
 }  // namespace platform

@@ -126,7 +126,7 @@ TEST_F(ConfinedDirectoryTest, ReplacementTakesTheNameFoundAndLeavesTheLinkAlone)
   platform::ReplacementFile replacement;
   platform::SystemError error;
   ASSERT_TRUE(directory_.find_file("to_file", &file, &error));
-  ASSERT_TRUE(replacement.create(file, &error)) << platform::describe(error);
+  ASSERT_TRUE(replacement.create_at(file.directory_handle(), file.location().name, &error)) << platform::describe(error);
   ASSERT_TRUE(replacement.write("new", 3, &error));
   EXPECT_EQ(test_support::read_file(root() / "sub/target"), "target");  // until committed
   ASSERT_TRUE(replacement.commit(&error)) << platform::describe(error);
@@ -143,7 +143,7 @@ TEST_F(ConfinedDirectoryTest, ReplacementNotCommittedLeavesNothing) {
     platform::ReplacementFile replacement;
     platform::SystemError error;
     ASSERT_TRUE(directory_.find_file("file", &file, &error));
-    ASSERT_TRUE(replacement.create(file, &error));
+    ASSERT_TRUE(replacement.create_at(file.directory_handle(), file.location().name, &error));
     ASSERT_TRUE(replacement.write("new", 3, &error));
   }
   EXPECT_EQ(test_support::read_file(root() / "file"), "earlier");

@@ -158,7 +158,8 @@ xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandler
         report(active_run->context, url, network_rule);
       } else if (!place(*active_run, path, &written->place, &written->shown, &why)) {
         report(active_run->context, written->shown, why);
-      } else if (!written->file.create(written->place, &error)) {
+      } else if (!written->file.create_at(written->place.directory_handle(), written->place.location().name,
+                                          &error)) {
         report(active_run->context, written->shown, platform::describe(error));
       } else {
         xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(write_document, close_document, written.get(), encoder);

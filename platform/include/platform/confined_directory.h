@@ -42,7 +42,8 @@ class ConfinedFile {
   /// Whether a regular file stands there now, and which.
   bool exists() const { return exists_; }
   const FileIdentity& identity() const { return identity_; }
-  /// The directory that holds the name, open (for ReplacementFile).
+  /// The directory that holds the name, open: for
+  /// ReplacementFile::create_at with the location's name.
   std::intptr_t directory_handle() const { return directory_; }
 
  private:

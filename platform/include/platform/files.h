@@ -10,8 +10,6 @@
 
 namespace platform {
 
-class ConfinedFile;
-
 /// A file open for writing; closed when destroyed.
 class OutputFile {
  public:
@@ -39,8 +37,13 @@ class OutputFile {
 /// completed, the path keeps what it held: the earlier file, untouched, or
 /// nothing. A link at the path is followed: the new file takes the place of
 /// the file the link points to, with that file's permissions, and the link
-/// stays. A target that nothing can stand in for (a device, a FIFO) is
-/// written in place.
+/// stays. An existing file is replaced only when this process may write it,
+/// as the system decides for anyone opening it. A target that nothing can
+/// stand in for (a device, a FIFO, a pipe) is written in place; so is a
+/// file that may be written while no new file can take its place (its
+/// directory takes no new file, or only its owner may replace it there):
+/// the whole new text is held elsewhere until commit and only then copied
+/// into it.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -49,28 +52,27 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+  /// Starts the new version of the file at `path`, taken from the current
+  /// directory.
   bool create(const std::string& path, SystemError* error);
-  /// The same for a file found beneath a confined directory (see
-  /// confined_directory.h): the new file is made in the directory found, by
-  /// its descriptor, and takes the name found there. Only a regular file or
-  /// nothing may stand at that name; a link there is not followed.
-  bool create(const ConfinedFile& place, SystemError* error);
+  /// The same with `path` taken from the directory open as `directory` (a
+  /// descriptor, on POSIX) where it is relative.
+  bool create_at(std::intptr_t directory, const std::string& path, SystemError* error);
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
 
  private:
   void discard();
-  /// The new file beside target_, given the earlier file's owner and
-  /// permissions when there is one.
-  bool start_new_file(bool earlier, unsigned owner, unsigned group, unsigned mode, SystemError* error);
-  int base() const;  // the descriptor that the names are relative to
 
-  std::intptr_t handle_ = -1;
-  std::intptr_t directory_ = -1;  // what target_ and scratch_ are relative to; -1: the current directory
-  std::string target_;   // the file to replace, links resolved
+  // Each platform keeps what it needs of these.
+  std::intptr_t handle_ = -1;         // what is written: the new file, or the target in place
+  std::intptr_t target_handle_ = -1;  // the target itself, open for writing
+  std::intptr_t directory_ = -1;      // the directory that holds the target
+  std::string target_;   // the file to replace: its path, or its name in directory_
   std::string scratch_;  // the new file's own name, while it has one
   bool in_place_ = false;
+  bool held_ = false;  // the new file is nameless and elsewhere, to be copied into the target
 };
 
 /// Opens the regular file at `path` for reading in binary mode, without
