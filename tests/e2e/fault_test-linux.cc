@@ -305,6 +305,22 @@ TEST_F(FaultTest, OutputOnAFullFileSystemLeavesTheEarlierFileAndNoScratchFile) {
   EXPECT_EQ(result.out, "full/out.txt(0):can't write the output file: the disk is full\nout.txt\nearlier\n");
 }
 
+TEST_F(FaultTest, WrittenFileOnAFullFileSystemIsReportedAndLeavesTheEarlierOne) {
+  write_file(work_.path() / "writes.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+             "xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'><xsl:template match='/'>"
+             "<exsl:document href='big.txt' method='text'><xsl:value-of select='.'/></exsl:document>"
+             "</xsl:template></xsl:stylesheet>");
+  auto result = in_mount_namespace(
+      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && echo earlier > full/big.txt && "
+      "\"$PLENDROW\" large.xml writes.xsl full/out.txt; status=$?; "
+      "ls -A full; cat full/big.txt; exit $status");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  // The report line, the listing of the full file system, the earlier text.
+  EXPECT_EQ(result.out, "writes.xsl(1):can't write full/big.txt: the disk is full\nbig.txt\nearlier\n");
+}
+
 TEST_F(FaultTest, OutputInAReadOnlyDirectoryLeavesTheEarlierFileUntouched) {
   auto result = in_mount_namespace(
       "mkdir -p locked && echo earlier > locked/out.txt && "
