@@ -52,7 +52,6 @@ void PrintTo(const DocBookCase& c, std::ostream* os) { *os << c.name; }
 class DocBookTest : public testing::TestWithParam<DocBookCase> {};
 
 TEST_P(DocBookTest, WritesXsltprocsFiles) {
-  GTEST_SKIP() << "needs stylesheet parameters on plendrow's command line (name=value after the three paths)";
   const DocBookCase& c = GetParam();
   if (!fs::exists(docbook_xsl / c.stylesheet)) GTEST_SKIP() << "docbook-xsl is not installed";
   test_support::TempDir mine, theirs;
