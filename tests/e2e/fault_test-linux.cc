@@ -59,6 +59,19 @@ class FaultTest : public testing::Test {
     return run_process(argv, work_.path().string());
   }
 
+  // Transforms large.xml by `style` into full/out.txt on a full file system
+  // of 64 KB that holds full/`earlier` with the text "earlier". What it
+  // printed: the report line, the listing of full/, the earlier file's text.
+  std::string on_full_file_system(const std::string& style, const std::string& earlier) {
+    auto result = in_mount_namespace(
+        "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && echo earlier > full/" + earlier + " && "
+        "\"$PLENDROW\" large.xml " + style + " full/out.txt; status=$?; "
+        "ls -A full; cat full/" + earlier + "; exit $status");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return result.out;
+  }
+
   // Runs plendrow as a user whom permission bits stop, in the work
   // directory, which gets `directory_mode`.
   test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args,
@@ -294,15 +307,8 @@ TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
 }
 
 TEST_F(FaultTest, OutputOnAFullFileSystemLeavesTheEarlierFileAndNoScratchFile) {
-  auto result = in_mount_namespace(
-      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && "
-      "echo earlier > full/out.txt && "
-      "\"$PLENDROW\" large.xml style.xsl full/out.txt; status=$?; "
-      "ls -A full; cat full/out.txt; exit $status");
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.err, "");
-  // The report line, the listing of the full file system, the earlier text.
-  EXPECT_EQ(result.out, "full/out.txt(0):can't write the output file: the disk is full\nout.txt\nearlier\n");
+  EXPECT_EQ(on_full_file_system("style.xsl", "out.txt"),
+            "full/out.txt(0):can't write the output file: the disk is full\nout.txt\nearlier\n");
 }
 
 TEST_F(FaultTest, WrittenFileOnAFullFileSystemIsReportedAndLeavesTheEarlierOne) {
@@ -311,14 +317,8 @@ TEST_F(FaultTest, WrittenFileOnAFullFileSystemIsReportedAndLeavesTheEarlierOne) 
              "xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'><xsl:template match='/'>"
              "<exsl:document href='big.txt' method='text'><xsl:value-of select='.'/></exsl:document>"
              "</xsl:template></xsl:stylesheet>");
-  auto result = in_mount_namespace(
-      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && echo earlier > full/big.txt && "
-      "\"$PLENDROW\" large.xml writes.xsl full/out.txt; status=$?; "
-      "ls -A full; cat full/big.txt; exit $status");
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.err, "");
-  // The report line, the listing of the full file system, the earlier text.
-  EXPECT_EQ(result.out, "writes.xsl(1):can't write full/big.txt: the disk is full\nbig.txt\nearlier\n");
+  EXPECT_EQ(on_full_file_system("writes.xsl", "big.txt"),
+            "writes.xsl(1):can't write full/big.txt: the disk is full\nbig.txt\nearlier\n");
 }
 
 TEST_F(FaultTest, OutputInAReadOnlyDirectoryLeavesTheEarlierFileUntouched) {
