@@ -121,6 +121,17 @@ TEST_F(ConfinedDirectoryTest, RefusesWhatLeadsOutOrIsNoRegularFile) {
   EXPECT_EQ(test_support::read_file(top_.path() / "beside/x"), "beside");
 }
 
+TEST_F(ConfinedDirectoryTest, RefusesADevice) {
+  // A character device that is never opened; only a process that may make
+  // devices can make one.
+  if (mknod((root() / "device").c_str(), S_IFCHR | 0666, 0) != 0)
+    GTEST_SKIP() << "this process may not make a device: " << std::strerror(errno);
+  platform::ConfinedFile file;
+  platform::SystemError error;
+  EXPECT_FALSE(directory_.find_file("device", &file, &error));
+  EXPECT_EQ(error.code, platform::not_a_regular_file);
+}
+
 TEST_F(ConfinedDirectoryTest, ReplacementTakesTheNameFoundAndLeavesTheLinkAlone) {
   platform::ConfinedFile file;
   platform::ReplacementFile replacement;
