@@ -11,6 +11,7 @@
 #include <libxml/xmlmemory.h>
 
 #include "platform/files.h"
+#include "files_read.h"
 
 namespace engine {
 
@@ -30,13 +31,25 @@ int close_input(void* context) { return std::fclose(static_cast<std::FILE*>(cont
 
 int match_local(const char* url) { return names_a_local_file(url) ? 1 : 0; }
 
+// The one open of every file the worker reads. What a run reads, it may not
+// write: a file that cannot be remembered as read is not read.
+std::FILE* open_remembered(const std::string& path, platform::SystemError* error) {
+  std::FILE* file = platform::open_regular_file(path, error, platform::AtLink::follow);
+  if (file == nullptr) return nullptr;
+  if (!remember_file_read(fileno(file))) {
+    std::fclose(file);
+    *error = platform::SystemError{ENOMEM};
+    return nullptr;
+  }
+  // libxml2 reads in blocks of its own; a second buffer would only copy them.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
 void* open_registered_input(const char* url) {
   try {
     platform::SystemError error;
-    std::FILE* file = platform::open_regular_file(path_of(url), &error, platform::AtLink::follow);
-    // libxml2 reads in blocks of its own; a second buffer would only copy them.
-    if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
-    return file;
+    return open_remembered(path_of(url), &error);
   } catch (...) {
     return nullptr;
   }
@@ -98,9 +111,8 @@ std::string file_url(const std::string& path) {
 }
 
 xmlParserInputBufferPtr open_input_buffer(const std::string& path, platform::SystemError* error) {
-  std::FILE* file = platform::open_regular_file(path, error, platform::AtLink::follow);
+  std::FILE* file = open_remembered(path, error);
   if (file == nullptr) return nullptr;
-  std::setvbuf(file, nullptr, _IONBF, 0);
   xmlParserInputBufferPtr buffer =
       xmlParserInputBufferCreateIO(read_input, close_input, file, XML_CHAR_ENCODING_NONE);
   if (buffer == nullptr) {

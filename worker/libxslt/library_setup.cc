@@ -11,6 +11,7 @@
 #include "file_input.h"
 #include "memory.h"
 #include "resource_loading.h"
+#include "written_documents.h"
 
 namespace engine {
 
@@ -28,14 +29,17 @@ int read_network_if_catalogued(xsltSecurityPrefsPtr, xsltTransformContextPtr, co
   }
 }
 
+// Nothing from the network but what the catalogs map to local files, and
+// files written only where the worker's own writer puts them
+// (written_documents.h), which also makes their directories: libxslt itself
+// makes none.
 xsltSecurityPrefsPtr make_security_prefs() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
   if (prefs == nullptr) return nullptr;
-  for (xsltSecurityOption option :
-       {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_WRITE_NETWORK}) {
-    xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
-  }
   xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, read_network_if_catalogued);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, refuse_network_write);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, check_written_document);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, check_directory_creation);
   return prefs;
 }
 
@@ -47,6 +51,7 @@ struct Libraries {
     discard_diagnostics();
     xmlSetExternalEntityLoader(load_external_entity);
     register_file_input();
+    install_document_writer();
     prefs = make_security_prefs();
     // The default guards xsl:include, xsl:import and document() at compile time.
     xsltSetDefaultSecurityPrefs(prefs);
