@@ -14,14 +14,15 @@
 #include "file_url.h"
 #include "output_writer.h"
 #include "report_file.h"
+#include "safe_document.h"
 #include "text_conversion.h"
 
 namespace {
 
 // The worker's two documents: made here, never released, and alive until
 // the process ends.
-IXMLDOMDocument* source_document = nullptr;
-IXMLDOMDocument* style_document = nullptr;
+IXMLDOMDocument2* source_document = nullptr;
+IXMLDOMDocument2* style_document = nullptr;
 
 ReportLine component_failure(const std::string& path, const char* what, HRESULT hr) {
   char text[160];
@@ -30,16 +31,8 @@ ReportLine component_failure(const std::string& path, const char* what, HRESULT 
   return ReportLine{path, 0, text};
 }
 
-HRESULT create_document(IXMLDOMDocument** document) {
-  CLSID clsid;
-  HRESULT hr = CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid);
-  if (FAILED(hr)) return hr;
-  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                          reinterpret_cast<void**>(document));
-}
-
 // Reads the document's parseError: its line, then its reason.
-HRESULT read_parse_error(IXMLDOMDocument* document, LONG* line, Bstr* reason) {
+HRESULT read_parse_error(IXMLDOMDocument2* document, LONG* line, Bstr* reason) {
   ComPtr<IXMLDOMParseError> error;
   HRESULT hr = document->get_parseError(error.put());
   if (FAILED(hr)) return hr;
@@ -48,12 +41,10 @@ HRESULT read_parse_error(IXMLDOMDocument* document, LONG* line, Bstr* reason) {
   return error->get_reason(reason->put());
 }
 
-std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::string& path) {
-  HRESULT hr = create_document(document);
-  if (FAILED(hr)) return component_failure(path, "can't create the XML DOM component", hr);
-  hr = (*document)->put_async(VARIANT_FALSE);
-  if (FAILED(hr))
-    return component_failure(path, "can't make the XML DOM component load synchronously", hr);
+// Loads the file at `path` into a new document made safe for its role.
+std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::string& path) {
+  DocumentSetup setup = create_safe_document(L"Microsoft.XMLDOM", role, document);
+  if (setup.failed_step != nullptr) return component_failure(path, setup.failed_step, setup.result);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
@@ -64,7 +55,7 @@ std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::s
   if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
   V_VT(&source.get()) = VT_BSTR;
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  hr = (*document)->load(source.get(), &loaded);
+  HRESULT hr = (*document)->load(source.get(), &loaded);
   if (FAILED(hr)) return component_failure(path, "can't load the document", hr);
   if (loaded != VARIANT_FALSE) return std::nullopt;
   LONG line = 0;
@@ -83,8 +74,8 @@ bool holds_text(const std::string& reason) {
 // A failed transformNode leaves its reason in the thread's error object, and
 // the stylesheet's parseError empty; a component that did otherwise would
 // tell it there. Without either, the status code is all there is.
-ReportLine transform_failure(const std::string& style_path, HRESULT failure) {
-  std::string description = take_error_description();
+ReportLine transform_failure(IXMLDOMNode* source, const std::string& style_path, HRESULT failure) {
+  std::string description = take_error_description(source, IID_IXMLDOMNode);
   if (holds_text(description)) return ReportLine{style_path, 0, description};
   LONG line = 0;
   Bstr reason;
@@ -95,14 +86,18 @@ ReportLine transform_failure(const std::string& style_path, HRESULT failure) {
   return component_failure(style_path, "the transformation failed", failure);
 }
 
+// Through the source's IXMLDOMNode, the interface that declares
+// transformNode, whose error objects the source then vouches for.
 std::optional<ReportLine> transform(const std::string& style_path, Bstr* result) {
+  ComPtr<IXMLDOMNode> source;
   ComPtr<IXMLDOMNode> stylesheet;
-  HRESULT hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
-  if (FAILED(hr)) return component_failure(style_path, "can't use the stylesheet as a node", hr);
+  HRESULT hr = source_document->QueryInterface(IID_IXMLDOMNode, source.put_void());
+  if (SUCCEEDED(hr)) hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
+  if (FAILED(hr)) return component_failure(style_path, "can't use the documents as nodes", hr);
   // The error object read after a failure must be transformNode's own.
   clear_error_info();
-  hr = source_document->transformNode(stylesheet.get(), result->put());
-  if (FAILED(hr)) return transform_failure(style_path, hr);
+  hr = source->transformNode(stylesheet.get(), result->put());
+  if (FAILED(hr)) return transform_failure(source.get(), style_path, hr);
   return std::nullopt;
 }
 
@@ -132,8 +127,8 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
   // COM stays initialised until the process ends, as the two documents do.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);
-  if (auto failure = load_document(&source_document, source_path)) return failure;
-  if (auto failure = load_document(&style_document, style_path)) return failure;
+  if (auto failure = load_document(&source_document, DocumentRole::source, source_path)) return failure;
+  if (auto failure = load_document(&style_document, DocumentRole::stylesheet, style_path)) return failure;
   Bstr result;
   if (auto failure = transform(style_path, &result)) return failure;
   return write_output(output_path, result);

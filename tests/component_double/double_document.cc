@@ -3,6 +3,8 @@
 #include "com_handles.h"
 #include "document_reading.h"
 #include "double_parse_error.h"
+#include "interface_ids.h"
+#include "replace_file_fault.h"
 #include "stand_in_transformation.h"
 
 namespace component_double {
@@ -25,10 +27,54 @@ HRESULT fail_with(const std::wstring& description) {
   return E_FAIL;
 }
 
-bool read_text(const std::wstring& url, std::wstring* text) {
-  LoadedDocument document = read_document(url);
-  *text = document.text;
-  return document.loaded;
+// ISupportErrorInfo for the interfaces of one document, as a separate
+// object: whether they vouch for the error objects on the thread.
+class ErrorInfoSupport : public ComObject<ISupportErrorInfo> {
+ public:
+  explicit ErrorInfoSupport(bool vouches) : vouches_(vouches) {}
+  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISupportErrorInfo)) {
+      *object = static_cast<ISupportErrorInfo*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT WINAPI InterfaceSupportsErrorInfo(REFIID iid) override {
+    bool ours = IsEqualIID(iid, IID_IXMLDOMNode) || IsEqualIID(iid, IID_IXMLDOMDocument) ||
+                IsEqualIID(iid, IID_IXMLDOMDocument2);
+    return ours && vouches_ ? S_OK : S_FALSE;
+  }
+
+ private:
+  bool vouches_;
+};
+
+std::wstring name_of(BSTR name) { return std::wstring(name, SysStringLen(name)); }
+
+bool equal_no_case(const std::wstring& a, const wchar_t* b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b, -1, TRUE) == CSTR_EQUAL;
+}
+
+std::wstring yes_no(bool value) { return value ? L"true" : L"false"; }
+
+// A VARIANT_BOOL or a number, as the component takes either.
+bool as_bool(const VARIANT& value, bool* out) {
+  VARIANT converted;
+  VariantInit(&converted);
+  if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(&value), 0, VT_BOOL))) return false;
+  *out = V_BOOL(&converted) != VARIANT_FALSE;
+  return true;
+}
+
+bool as_long(const VARIANT& value, long* out) {
+  VARIANT converted;
+  VariantInit(&converted);
+  if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(&value), 0, VT_I4))) return false;
+  *out = V_I4(&converted);
+  return true;
 }
 
 }  // namespace
@@ -36,9 +82,14 @@ bool read_text(const std::wstring& url, std::wstring* text) {
 HRESULT WINAPI DoubleDocument::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IXMLDOMNode) ||
-      IsEqualIID(iid, IID_IXMLDOMDocument) || IsEqualIID(iid, IID_DoubleDocument)) {
-    *object = static_cast<IXMLDOMDocument*>(this);
+      IsEqualIID(iid, IID_IXMLDOMDocument) || IsEqualIID(iid, IID_IXMLDOMDocument2) ||
+      IsEqualIID(iid, IID_DoubleDocument)) {
+    *object = static_cast<IXMLDOMDocument2*>(this);
     AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
+    *object = static_cast<ISupportErrorInfo*>(new ErrorInfoSupport(vouches_for_errors_));
     return S_OK;
   }
   *object = nullptr;
@@ -49,11 +100,13 @@ HRESULT WINAPI DoubleDocument::QueryInterface(REFIID iid, void** object) {
 HRESULT WINAPI DoubleDocument::load(VARIANT source, VARIANT_BOOL* loaded) {
   if (loaded == nullptr || V_VT(&source) != VT_BSTR) return E_INVALIDARG;
   url_.assign(V_BSTR(&source), SysStringLen(V_BSTR(&source)));
-  LoadedDocument document = read_document(url_);
+  note(L"load");
+  LoadedDocument document = read_document(url_, settings_);
   loaded_ = document.loaded;
   text_ = std::move(document.text);
   error_line_ = document.line;
   error_reason_ = std::move(document.reason);
+  vouches_for_errors_ = text_.find(L"<?double-unvouched-errors?>") == std::wstring::npos;
   *loaded = loaded_ ? VARIANT_TRUE : VARIANT_FALSE;
   return loaded_ ? S_OK : S_FALSE;
 }
@@ -80,6 +133,85 @@ HRESULT WINAPI DoubleDocument::get_async(VARIANT_BOOL* async) {
 // Every load is synchronous; the setting is only kept.
 HRESULT WINAPI DoubleDocument::put_async(VARIANT_BOOL async) {
   async_ = async;
+  note(L"async=" + yes_no(async != VARIANT_FALSE));
+  return S_OK;
+}
+
+void DoubleDocument::note(const std::wstring& setting) {
+  if (!settings_.record.empty()) settings_.record += L' ';
+  settings_.record += setting;
+}
+
+HRESULT WINAPI DoubleDocument::get_validateOnParse(VARIANT_BOOL* validating) {
+  if (validating == nullptr) return E_INVALIDARG;
+  *validating = settings_.validate_on_parse ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT WINAPI DoubleDocument::put_validateOnParse(VARIANT_BOOL validating) {
+  settings_.validate_on_parse = validating != VARIANT_FALSE;
+  note(L"validateOnParse=" + yes_no(settings_.validate_on_parse));
+  return S_OK;
+}
+
+HRESULT WINAPI DoubleDocument::get_resolveExternals(VARIANT_BOOL* resolving) {
+  if (resolving == nullptr) return E_INVALIDARG;
+  *resolving = settings_.resolve_externals ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT WINAPI DoubleDocument::put_resolveExternals(VARIANT_BOOL resolving) {
+  settings_.resolve_externals = resolving != VARIANT_FALSE;
+  note(L"resolveExternals=" + yes_no(settings_.resolve_externals));
+  return S_OK;
+}
+
+HRESULT WINAPI DoubleDocument::setProperty(BSTR name, VARIANT value) {
+  std::wstring property = name_of(name);
+  bool flag = false;
+  long number = 0;
+  if (equal_no_case(property, L"AllowXsltScript") && as_bool(value, &flag)) {
+    settings_.allow_xslt_script = flag;
+    note(L"AllowXsltScript=" + yes_no(flag));
+  } else if (equal_no_case(property, L"ResolveExternals") && as_bool(value, &flag)) {
+    settings_.resolve_externals = flag;
+    note(L"ResolveExternals=" + yes_no(flag));
+  } else if (equal_no_case(property, L"ValidateOnParse") && as_bool(value, &flag)) {
+    settings_.validate_on_parse = flag;
+    note(L"ValidateOnParse=" + yes_no(flag));
+  } else if (equal_no_case(property, L"MaxElementDepth") && as_long(value, &number) && number >= 0) {
+    settings_.max_element_depth = number;
+    note(L"MaxElementDepth=" + std::to_wstring(number));
+  } else if (equal_no_case(property, L"AllowDocumentFunction") || equal_no_case(property, L"ProhibitDTD") ||
+             equal_no_case(property, L"SelectionLanguage")) {
+    note(property + L"=?");
+  } else {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT WINAPI DoubleDocument::getProperty(BSTR name, VARIANT* value) {
+  if (value == nullptr) return E_INVALIDARG;
+  VariantInit(value);
+  std::wstring property = name_of(name);
+  if (equal_no_case(property, L"MaxElementDepth")) {
+    V_VT(value) = VT_I4;
+    V_I4(value) = settings_.max_element_depth;
+    return S_OK;
+  }
+  bool flag;
+  if (equal_no_case(property, L"AllowXsltScript")) {
+    flag = settings_.allow_xslt_script;
+  } else if (equal_no_case(property, L"ResolveExternals")) {
+    flag = settings_.resolve_externals;
+  } else if (equal_no_case(property, L"ValidateOnParse")) {
+    flag = settings_.validate_on_parse;
+  } else {
+    return E_FAIL;
+  }
+  V_VT(value) = VT_BOOL;
+  V_BOOL(value) = flag ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
@@ -89,7 +221,16 @@ HRESULT WINAPI DoubleDocument::transformNode(IXMLDOMNode* stylesheet, BSTR* resu
   ComPtr<IXMLDOMDocument> style;
   if (FAILED(stylesheet->QueryInterface(IID_DoubleDocument, style.put_void()))) return E_INVALIDARG;
   auto* document = static_cast<DoubleDocument*>(style.get());
-  TransformationResult transformed = apply_stylesheet(text_, document->text_, document->url_, read_text);
+  if (!arrange_replace_fault(document->text_)) return fail_with(L"The double can't fail ReplaceFileW here.\r\n");
+  // Imports, includes and document() read as the stylesheet's settings say.
+  const DocumentSettings& style_settings = document->settings_;
+  DocumentReader read = [&style_settings](const std::wstring& url, std::wstring* text) {
+    LoadedDocument loaded = read_document(url, style_settings);
+    *text = loaded.text;
+    return loaded.loaded;
+  };
+  TransformationContext context{style_settings.allow_xslt_script, settings_.record, style_settings.record};
+  TransformationResult transformed = apply_stylesheet(text_, document->text_, document->url_, read, context);
   if (!transformed.ok) return fail_with(transformed.error);
   *result = SysAllocStringLen(transformed.text.data(), static_cast<UINT>(transformed.text.size()));
   return *result == nullptr && !transformed.text.empty() ? E_OUTOFMEMORY : S_OK;

@@ -63,8 +63,9 @@ std::wstring cannot_load(const std::wstring& url) {
 
 class Transformer {
  public:
-  Transformer(const std::wstring& style, const std::wstring& style_url, const DocumentReader& read)
-      : style_(style), style_url_(style_url), read_(read) {}
+  Transformer(const std::wstring& style, const std::wstring& style_url, const DocumentReader& read,
+              const TransformationContext& context)
+      : style_(style), style_url_(style_url), read_(read), context_(context) {}
 
   TransformationResult run(const std::wstring& source) {
     TransformationResult result;
@@ -92,7 +93,14 @@ class Transformer {
                      [&](const std::wstring& name, std::wstring* out, std::wstring* error) {
                        return named_template(name, out, error);
                      },
-                     &result.error);
+                     &result.error) &&
+        replace_each(&body, L"<xsl:value-of select=\"double:record('", L"')\"/>",
+                     [&](const std::wstring& which, std::wstring* out, std::wstring*) {
+                       *out = which == L"source" ? context_.source_record : context_.style_record;
+                       return true;
+                     },
+                     &result.error) &&
+        run_scripts(&body, &result.error);
     if (!filled) return result;
     result.text = decorated(body);
     result.ok = true;
@@ -115,6 +123,34 @@ class Transformer {
       }
     }
     return true;
+  }
+
+  // Calls of the script's functions in `body`: <xsl:value-of select="P:...
+  bool run_scripts(std::wstring* body, std::wstring* error) {
+    std::size_t script = style_.find(L"<msxsl:script");
+    if (script == none) return true;
+    std::wstring prefix = attribute(style_, script, L"implements-prefix");
+    std::size_t end = style_.find(L"</msxsl:script>", script);
+    std::wstring code = style_.substr(script, end == none ? none : end - script);
+    return replace_each(body, L"<xsl:value-of select=\"" + prefix + L":", L"/>",
+                        [&](const std::wstring&, std::wstring* out, std::wstring* failure) {
+                          if (!context_.allow_xslt_script) {
+                            *failure = L"Security settings do not allow the execution of script code within "
+                                       L"this stylesheet.\r\n";
+                            return false;
+                          }
+                          const std::wstring create = L"CreateTextFile(\"";
+                          for (std::size_t at = code.find(create); at != none; at = code.find(create, at + 1)) {
+                            std::size_t name = at + create.size();
+                            std::wstring file = code.substr(name, code.find(L'"', name) - name);
+                            HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                            if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+                          }
+                          *out = L"ran";
+                          return true;
+                        },
+                        error);
   }
 
   bool read_value(const std::wstring& reference, std::wstring* value, std::wstring* error) {
@@ -158,14 +194,16 @@ class Transformer {
   const std::wstring& style_;
   const std::wstring& style_url_;
   const DocumentReader& read_;
+  const TransformationContext& context_;
   std::vector<std::wstring> modules_;
 };
 
 }  // namespace
 
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
-                                      const std::wstring& style_url, const DocumentReader& read) {
-  return Transformer(style, style_url, read).run(source);
+                                      const std::wstring& style_url, const DocumentReader& read,
+                                      const TransformationContext& context) {
+  return Transformer(style, style_url, read, context).run(source);
 }
 
 }  // namespace component_double

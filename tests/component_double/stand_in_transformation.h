@@ -16,6 +16,14 @@ struct TransformationResult {
 /// Reads the document at a URL into its text; false when it does not load.
 using DocumentReader = std::function<bool(const std::wstring& url, std::wstring* text)>;
 
+/// What a transformation knows besides the two texts: the stylesheet
+/// document's AllowXsltScript, and the settings records of both documents.
+struct TransformationContext {
+  bool allow_xslt_script = true;
+  std::wstring source_record;
+  std::wstring style_record;
+};
+
 /// Applies the stylesheet `style`, loaded from `style_url`, to the document
 /// text `source`. The result is the body of the stylesheet's
 /// <xsl:template match="/"> as it stands, with, exactly in these forms:
@@ -27,7 +35,20 @@ using DocumentReader = std::function<bool(const std::wstring& url, std::wstring*
 ///                                            in the stylesheet or in a file
 ///                                            that it names in
 ///                                            <xsl:import href="R"/> or
-///                                            <xsl:include href="R"/>.
+///                                            <xsl:include href="R"/>;
+///   <xsl:value-of select="double:record('source')"/>  the settings record of
+///                                            the source, or with 'stylesheet'
+///                                            of the stylesheet;
+///   <xsl:value-of select="P:F()"/>           a call of the script of
+///                                            <msxsl:script implements-prefix="P">,
+///                                            which with AllowXsltScript "runs":
+///                                            it creates each file that the
+///                                            script names in CreateTextFile("NAME")
+///                                            (in the current directory, as
+///                                            JScript would) and gives "ran".
+///                                            Without it the call fails, as the
+///                                            component's does; a script that
+///                                            is never called is no error.
 /// The output method of <xsl:output method="M"/> (xml when not given) then
 /// adds what the system's component adds to a result that it returns as
 /// text: for xml, the declaration <?xml version="1.0" encoding="UTF-16"?>
@@ -37,6 +58,7 @@ using DocumentReader = std::function<bool(const std::wstring& url, std::wstring*
 /// A stylesheet holding an <xsl:broken/> element fails, as does one whose
 /// references cannot be read.
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
-                                      const std::wstring& style_url, const DocumentReader& read);
+                                      const std::wstring& style_url, const DocumentReader& read,
+                                      const TransformationContext& context);
 
 }  // namespace component_double
