@@ -204,6 +204,7 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
     body_start = text.find(L'>', at);
     if (body_start == none) return failure(line_at(text, at), L"Unexpected end of input.\r\n");
     ++body_start;
+    skip_blanks(text, &body_start);  // outside the root element: no text of the document
     if (!dtd_uri.empty() && settings.resolve_externals) {
       std::wstring dtd, reason;
       if (!fetch(url, dtd_uri, &dtd, &reason)) return failure(line_at(text, doctype), reason);

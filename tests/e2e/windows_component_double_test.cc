@@ -26,7 +26,10 @@ using windows_cases::names_xml;
 using windows_cases::odd_directory;
 using windows_cases::output;
 using windows_cases::report;
+using windows_cases::report_starting;
 using windows_cases::stylesheet;
+
+std::vector<ComponentCase> safety_cases();
 
 TEST(ComponentDoubleRegistration, MicrosoftXmlDomIsTheDoubleInThisPrefix) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -98,7 +101,132 @@ std::vector<ComponentCase> cases() {
                     output("data|more\r\n")},
   };
   for (ComponentCase& row : windows_cases::cases_for_any_component()) rows.push_back(std::move(row));
+  for (ComponentCase& row : safety_cases()) rows.push_back(std::move(row));
   return rows;
+}
+
+// What the worker sets on both documents before it loads them, and what
+// the double, whose defaults are those of the component's version 3, then
+// does: no script, no external DTD or entity, no validation, a bounded
+// depth; and an output that a failed replacement never loses.
+std::string nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  text += "x";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
+std::string script_stylesheet(bool called) {
+  return stylesheet("text", called ? "[<xsl:value-of select=\"user:run()\"/>]" : "[no call]",
+                    "<msxsl:script language=\"JScript\" implements-prefix=\"user\">function run() { "
+                    "new ActiveXObject(\"Scripting.FileSystemObject\").CreateTextFile(\"ran.txt\"); "
+                    "return \"ran\"; }</msxsl:script>\n");
+}
+
+// A stylesheet that makes the worker's ReplaceFileW fail as `fault` says
+// (see tests/component_double/replace_file_fault.h), and gives "[new]".
+std::string failing_replacement(const std::string& fault) {
+  return "<?double-replace-file " + fault + "?>\n" + stylesheet("text", "[new]");
+}
+
+const std::string settings_made =
+    "async=false resolveExternals=false validateOnParse=false MaxElementDepth=256";
+const std::string earlier = "earlier\r\n";
+
+std::vector<ComponentCase> safety_cases() {
+  const std::string bracketed = stylesheet("text", "[<xsl:value-of select=\"/\"/>]");
+  const std::string s = "s.xsl";
+  return {
+      ComponentCase{"EachSettingIsMadeBeforeTheLoad",
+                    {{"a.xml", "<a/>"},
+                     {s, stylesheet("text", "<xsl:value-of select=\"double:record('source')\"/>|"
+                                            "<xsl:value-of select=\"double:record('stylesheet')\"/>")}},
+                    {"a.xml", s, "out.txt"},
+                    output(settings_made + " load|" + settings_made + " AllowXsltScript=false load\r\n")},
+      ComponentCase{"ScriptIsRefused",
+                    {{"a.xml", "<a/>"}, {s, script_stylesheet(true)}},
+                    {"a.xml", s, "out.txt"},
+                    report("s.xsl(0):Security settings do not allow the execution of script code within this "
+                           "stylesheet.\r\n"),
+                    {"ran.txt"}},
+      ComponentCase{"ScriptNeverCalledIsNoError",
+                    {{"a.xml", "<a/>"}, {s, script_stylesheet(false)}},
+                    {"a.xml", s, "out.txt"},
+                    output("[no call]\r\n"),
+                    {"ran.txt"}},
+      ComponentCase{"ExternalEntityIsUndefined",
+                    {{"e.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"secret.txt\">]>\n<a>[&e;]</a>"},
+                     {"secret.txt", "secret"},
+                     {s, bracketed}},
+                    {"e.xml", s, "out.txt"},
+                    report("e.xml(2):Reference to undefined entity 'e'.\r\n")},
+      ComponentCase{"EntityOfAnExternalDtdIsUndefined",
+                    {{"e.xml", "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>&e;</a>"},
+                     {"a.dtd", "<!ENTITY e \"from the DTD\">"},
+                     {s, bracketed}},
+                    {"e.xml", s, "out.txt"},
+                    report("e.xml(2):Reference to undefined entity 'e'.\r\n")},
+      ComponentCase{"InternalEntitiesStay",
+                    {{"e.xml", "<!DOCTYPE a [<!ENTITY e \"inner\">]>\n<a>&e;</a>"}, {s, bracketed}},
+                    {"e.xml", s, "out.txt"},
+                    output("[inner]\r\n")},
+      ComponentCase{"DoctypeIsNotValidated",
+                    {{"v.xml", "<!DOCTYPE a [<!ELEMENT a EMPTY>]>\n<a><b>text</b></a>"}, {s, bracketed}},
+                    {"v.xml", s, "out.txt"},
+                    output("[text]\r\n")},
+      ComponentCase{"DocumentAsDeepAsTheBoundLoads",
+                    {{"deep.xml", nested(256)}, {s, bracketed}},
+                    {"deep.xml", s, "out.txt"},
+                    output("[x]\r\n")},
+      ComponentCase{"DeeperDocumentIsRefused",
+                    {{"deep.xml", nested(257)}, {s, bracketed}},
+                    {"deep.xml", s, "out.txt"},
+                    report("deep.xml(1):Elements nest deeper than MaxElementDepth allows.\r\n")},
+      // An error object on the thread that the failed call's interface does
+      // not vouch for came from somewhere else: the status code stands.
+      ComponentCase{"ErrorObjectNotVouchedForIsNotRead",
+                    {{"a.xml", "<?double-unvouched-errors?><a/>"}, {s, stylesheet("text", "<xsl:broken/>")}},
+                    {"a.xml", s, "out.txt"},
+                    report("s.xsl(0):the transformation failed (HRESULT 0x80004005)\r\n")},
+      // ReplaceFileW's documented failures: the new output takes the path
+      // whenever the earlier one has left it.
+      ComponentCase{"EarlierFileGoneNewOneMovedIntoPlace",
+                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"1176\" leaves=\"earlier-gone\"")}},
+                    {"a.xml", s, "out.txt"},
+                    output("[new]\r\n")},
+      ComponentCase{"EarlierFileAtTheBackupNewOneMovedIntoPlace",
+                    {{"a.xml", "<a/>"}, {"out.txt", earlier},
+                     {s, failing_replacement("error=\"1177\" leaves=\"earlier-at-backup\"")}},
+                    {"a.xml", s, "out.txt"},
+                    output("[new]\r\n")},
+      ComponentCase{"FilesHeldForAMomentAreWaitedFor",
+                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"32\" times=\"3\"")}},
+                    {"a.xml", s, "out.txt"},
+                    output("[new]\r\n")},
+      ComponentCase{"EarlierFileThatCannotBeRemovedForAMomentIsWaitedFor",
+                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"1175\" times=\"2\"")}},
+                    {"a.xml", s, "out.txt"},
+                    output("[new]\r\n")},
+      ComponentCase{"FilesHeldForLongAreReportedInWords",
+                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"32\" times=\"100000\"")}},
+                    {"a.xml", s, "out.txt"},
+                    report("out.txt(0):can't write the output file: another program has the file open\r\n")},
+      // The new file cannot take the path: the earlier one comes back.
+      ComponentCase{"EarlierFileComesBackWhenTheNewOneCannotMove",
+                    {{"a.xml", "<a/>"}, {"out.txt", earlier},
+                     {s, failing_replacement("error=\"1177\" leaves=\"earlier-at-backup\" moves-fail=\"32\"")}},
+                    {"a.xml", s, "out.txt"},
+                    report("out.txt(0):can't write the output file: another program has the file open\r\n")},
+      // Nothing to bring back: the new output stays, and the line says where.
+      ComponentCase{"NewOutputIsKeptWhenNothingElseIsLeft",
+                    {{"a.xml", "<a/>"}, {"out.txt", earlier},
+                     {s, failing_replacement("error=\"1176\" leaves=\"earlier-gone\" moves-fail=\"5\"")}},
+                    {"a.xml", s, "out.txt"},
+                    report_starting("out.txt(0):can't write the output file: access denied; the new output is in out.txt."),
+                    {},
+                    {{".plendrow-new", "[new]\r\n"}}},
+  };
 }
 
 class ComponentDoubleTest : public testing::TestWithParam<ComponentCase> {};
