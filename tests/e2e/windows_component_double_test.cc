@@ -10,12 +10,17 @@
 // double's own, and those that any component gives alike.
 #include <windows.h>
 #include <objbase.h>
+#include <msxml2.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "interface_ids.h"
+#include "temp_dir.h"
 #include "windows_component_cases.h"
 
 namespace {
@@ -30,6 +35,7 @@ using windows_cases::report_starting;
 using windows_cases::stylesheet;
 
 std::vector<ComponentCase> safety_cases();
+std::string script_element();
 
 TEST(ComponentDoubleRegistration, MicrosoftXmlDomIsTheDoubleInThisPrefix) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -39,6 +45,111 @@ TEST(ComponentDoubleRegistration, MicrosoftXmlDomIsTheDoubleInThisPrefix) {
   ASSERT_GT(StringFromGUID2(clsid, text, 40), 0);
   EXPECT_STREQ(text, L"{9FC3B789-5454-485B-93D8-BC83323EB2E3}") << "see scripts/wine-env.sh";
   CoUninitialize();
+}
+
+// The double left as it is created does what the component's version 3
+// does with its defaults, which is what the worker's settings prevent: runs
+// the stylesheet's script, reads an external entity, and validates.
+// Whether the document at `path` loads; if not, why, in the double's words.
+testing::AssertionResult load(IXMLDOMDocument2* document, const std::filesystem::path& path) {
+  VARIANT source;
+  VariantInit(&source);
+  V_VT(&source) = VT_BSTR;
+  V_BSTR(&source) = SysAllocString(path.wstring().c_str());
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  HRESULT hr = document->load(source, &loaded);
+  VariantClear(&source);
+  if (SUCCEEDED(hr) && loaded != VARIANT_FALSE) return testing::AssertionSuccess();
+  IXMLDOMParseError* error = nullptr;
+  BSTR reason = nullptr;
+  if (SUCCEEDED(document->get_parseError(&error))) error->get_reason(&reason);
+  std::wstring why(reason, SysStringLen(reason));
+  SysFreeString(reason);
+  if (error != nullptr) error->Release();
+  return testing::AssertionFailure() << "not loaded: " << std::string(why.begin(), why.end());
+}
+
+class ComponentDoubleDefaults : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    GetCurrentDirectoryW(MAX_PATH, previous_directory_);
+    SetCurrentDirectoryW(work_.path().wstring().c_str());
+  }
+  void TearDown() override {
+    for (IXMLDOMDocument2* document : made_) document->Release();
+    SetCurrentDirectoryW(previous_directory_);
+    CoUninitialize();
+  }
+
+  IXMLDOMDocument2* create() {
+    CLSID clsid;
+    IXMLDOMDocument2* document = nullptr;
+    if (FAILED(CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid)) ||
+        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                                reinterpret_cast<void**>(&document))))
+      return nullptr;
+    made_.push_back(document);
+    return document;
+  }
+
+  test_support::TempDir work_;
+  std::vector<IXMLDOMDocument2*> made_;
+  wchar_t previous_directory_[MAX_PATH] = {};
+};
+
+TEST_F(ComponentDoubleDefaults, AreTheComponentsOwn) {
+  IXMLDOMDocument2* document = create();
+  ASSERT_NE(document, nullptr);
+  struct Default {
+    const wchar_t* name;
+    VARTYPE type;
+    long value;
+  };
+  for (const Default& d : {Default{L"AllowXsltScript", VT_BOOL, VARIANT_TRUE},
+                           Default{L"ResolveExternals", VT_BOOL, VARIANT_TRUE},
+                           Default{L"ValidateOnParse", VT_BOOL, VARIANT_TRUE}, Default{L"MaxElementDepth", VT_I4, 0}}) {
+    SCOPED_TRACE(std::string(d.name, d.name + std::wcslen(d.name)));
+    BSTR name = SysAllocString(d.name);
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(document->getProperty(name, &value), S_OK);
+    EXPECT_EQ(V_VT(&value), d.type);
+    EXPECT_EQ(d.type == VT_BOOL ? V_BOOL(&value) : V_I4(&value), d.value);
+    SysFreeString(name);
+  }
+  BSTR unknown = SysAllocString(L"NoSuchProperty");
+  VARIANT value;
+  VariantInit(&value);
+  EXPECT_EQ(document->setProperty(unknown, value), E_FAIL);
+  SysFreeString(unknown);
+}
+
+TEST_F(ComponentDoubleDefaults, RunScriptsReadExternalEntitiesAndValidate) {
+  test_support::write_file(work_.path() / "secret.txt", "secret");
+  test_support::write_file(work_.path() / "e.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"secret.txt\">]>\n<a>&e;</a>");
+  test_support::write_file(work_.path() / "s.xsl",
+                           stylesheet("text", "<xsl:value-of select=\"/\"/>|<xsl:value-of select=\"user:run()\"/>",
+                                      script_element()));
+  test_support::write_file(work_.path() / "v.xml", "<!DOCTYPE a [<!ELEMENT a EMPTY>]>\n<a><b/></a>");
+  IXMLDOMDocument2* source = create();
+  IXMLDOMDocument2* style = create();
+  ASSERT_TRUE(source != nullptr && style != nullptr);
+  source->put_validateOnParse(VARIANT_FALSE);  // e.xml declares no elements
+  ASSERT_TRUE(load(source, work_.path() / "e.xml"));
+  ASSERT_TRUE(load(style, work_.path() / "s.xsl"));
+  IXMLDOMNode* node = nullptr;
+  ASSERT_EQ(style->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node)), S_OK);
+  BSTR result = nullptr;
+  EXPECT_EQ(source->transformNode(node, &result), S_OK);
+  node->Release();
+  EXPECT_EQ(std::wstring(result, SysStringLen(result)), L"secret|ran");
+  SysFreeString(result);
+  EXPECT_TRUE(std::filesystem::exists(work_.path() / "ran.txt")) << "the script did not run";
+
+  IXMLDOMDocument2* validated = create();
+  ASSERT_NE(validated, nullptr);
+  EXPECT_FALSE(load(validated, work_.path() / "v.xml")) << "not validated";
 }
 
 std::vector<ComponentCase> cases() {
@@ -117,11 +228,14 @@ std::string nested(int depth) {
   return text;
 }
 
+std::string script_element() {
+  return "<msxsl:script language=\"JScript\" implements-prefix=\"user\">function run() { "
+         "new ActiveXObject(\"Scripting.FileSystemObject\").CreateTextFile(\"ran.txt\"); "
+         "return \"ran\"; }</msxsl:script>\n";
+}
+
 std::string script_stylesheet(bool called) {
-  return stylesheet("text", called ? "[<xsl:value-of select=\"user:run()\"/>]" : "[no call]",
-                    "<msxsl:script language=\"JScript\" implements-prefix=\"user\">function run() { "
-                    "new ActiveXObject(\"Scripting.FileSystemObject\").CreateTextFile(\"ran.txt\"); "
-                    "return \"ran\"; }</msxsl:script>\n");
+  return stylesheet("text", called ? "[<xsl:value-of select=\"user:run()\"/>]" : "[no call]", script_element());
 }
 
 // A stylesheet that makes the worker's ReplaceFileW fail as `fault` says
