@@ -255,6 +255,8 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
       return failure(body_line + line_at(expanded, deep),
                      L"Elements nest deeper than MaxElementDepth allows.\r\n");
   }
+  // Blanks after the root element are no text of the document either.
+  while (!expanded.empty() && is_blank(expanded.back())) expanded.pop_back();
   LoadedDocument document;
   document.loaded = true;
   document.text = head + expanded;

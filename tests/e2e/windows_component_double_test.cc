@@ -21,6 +21,7 @@
 
 #include "interface_ids.h"
 #include "temp_dir.h"
+#include "windows_attack_cases.h"
 #include "windows_component_cases.h"
 
 namespace {
@@ -349,6 +350,16 @@ TEST_P(ComponentDoubleTest, GivesTheReportLineOrTheOutputBytes) { windows_cases:
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComponentDoubleTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Hostile inputs (see windows_attack_cases.h): each ends harmless.
+class DoubleAttackTest : public testing::TestWithParam<windows_attacks::AttackCase> {};
+
+TEST_P(DoubleAttackTest, EndsHarmless) { windows_attacks::expect_harmless(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleAttackTest, testing::ValuesIn(windows_attacks::attack_cases()),
+                         [](const testing::TestParamInfo<windows_attacks::AttackCase>& info) {
                            return std::string(info.param.name);
                          });
 

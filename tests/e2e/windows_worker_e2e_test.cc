@@ -24,6 +24,7 @@
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
+#include "windows_attack_cases.h"
 #include "windows_component_cases.h"
 
 namespace fs = std::filesystem;
@@ -436,5 +437,15 @@ TEST_F(WindowsWorkerTest, WorkerEmptiesAnEarlierReportAndIgnoresPathsAfterTheThi
   EXPECT_FALSE(in_work("d.xml"));
   EXPECT_FALSE(in_work("e"));
 }
+
+// Hostile inputs (see windows_attack_cases.h): each ends harmless.
+class WindowsAttackTest : public testing::TestWithParam<windows_attacks::AttackCase> {};
+
+TEST_P(WindowsAttackTest, EndsHarmless) { windows_attacks::expect_harmless(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsAttackTest, testing::ValuesIn(windows_attacks::attack_cases()),
+                         [](const testing::TestParamInfo<windows_attacks::AttackCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
