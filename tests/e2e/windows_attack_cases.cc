@@ -29,8 +29,9 @@ const std::string scripted = stylesheet(
     "</msxsl:script>\n",
     "[<xsl:value-of select=\"user:run()\"/>]");
 
+// Valid as it stands, so that only the entity decides how it loads.
 std::string entity_document(const std::string& system_id) {
-  return "<!DOCTYPE a [<!ENTITY e SYSTEM \"" + system_id + "\">]>\n<a>[&e;]</a>\n";
+  return "<!DOCTYPE a [<!ELEMENT a ANY><!ENTITY e SYSTEM \"" + system_id + "\">]>\n<a>[&e;]</a>\n";
 }
 
 std::string nested(int depth) {
@@ -64,7 +65,7 @@ std::vector<AttackCase> attack_cases() {
                  {"e.xml", "s.xsl", "out.txt"}, "", "", {fetched}, {}},
       AttackCase{"EntityOfAnExternalDtd",
                  {{"e.xml", "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>[&e;]</a>\n"},
-                  {"a.dtd", "<!ENTITY e \"from the DTD\">"},
+                  {"a.dtd", "<!ELEMENT a ANY><!ENTITY e \"from the DTD\">"},
                   {"s.xsl", bracketed}},
                  {"e.xml", "s.xsl", "out.txt"}, "", "", {"from the DTD", fetched}, {}},
       // Neither validated nor its DTD fetched: the document loads as any other.
