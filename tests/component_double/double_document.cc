@@ -142,53 +142,72 @@ void DoubleDocument::note(const std::wstring& setting) {
   settings_.record += setting;
 }
 
-HRESULT WINAPI DoubleDocument::get_validateOnParse(VARIANT_BOOL* validating) {
-  if (validating == nullptr) return E_INVALIDARG;
-  *validating = settings_.validate_on_parse ? VARIANT_TRUE : VARIANT_FALSE;
+// The settings that are flags, by their property names; the first two are
+// IXMLDOMDocument's own properties too.
+struct Flag {
+  const wchar_t* name;
+  bool DocumentSettings::*field;
+};
+
+namespace {
+
+HRESULT give(bool value, VARIANT_BOOL* out) {
+  if (out == nullptr) return E_INVALIDARG;
+  *out = value ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
+constexpr Flag flags[] = {{L"ValidateOnParse", &DocumentSettings::validate_on_parse},
+                          {L"ResolveExternals", &DocumentSettings::resolve_externals},
+                          {L"AllowXsltScript", &DocumentSettings::allow_xslt_script}};
+
+}  // namespace
+
+void DoubleDocument::set_flag(const Flag& flag, bool value, const wchar_t* spelled) {
+  settings_.*flag.field = value;
+  note(std::wstring(spelled) + L"=" + yes_no(value));
+}
+
+HRESULT WINAPI DoubleDocument::get_validateOnParse(VARIANT_BOOL* validating) {
+  return give(settings_.validate_on_parse, validating);
+}
+
 HRESULT WINAPI DoubleDocument::put_validateOnParse(VARIANT_BOOL validating) {
-  settings_.validate_on_parse = validating != VARIANT_FALSE;
-  note(L"validateOnParse=" + yes_no(settings_.validate_on_parse));
+  set_flag(flags[0], validating != VARIANT_FALSE, L"validateOnParse");
   return S_OK;
 }
 
 HRESULT WINAPI DoubleDocument::get_resolveExternals(VARIANT_BOOL* resolving) {
-  if (resolving == nullptr) return E_INVALIDARG;
-  *resolving = settings_.resolve_externals ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
+  return give(settings_.resolve_externals, resolving);
 }
 
 HRESULT WINAPI DoubleDocument::put_resolveExternals(VARIANT_BOOL resolving) {
-  settings_.resolve_externals = resolving != VARIANT_FALSE;
-  note(L"resolveExternals=" + yes_no(settings_.resolve_externals));
+  set_flag(flags[1], resolving != VARIANT_FALSE, L"resolveExternals");
   return S_OK;
 }
 
 HRESULT WINAPI DoubleDocument::setProperty(BSTR name, VARIANT value) {
   std::wstring property = name_of(name);
-  bool flag = false;
+  for (const Flag& flag : flags) {
+    bool on = false;
+    if (!equal_no_case(property, flag.name)) continue;
+    if (!as_bool(value, &on)) return E_INVALIDARG;
+    set_flag(flag, on, flag.name);
+    return S_OK;
+  }
   long number = 0;
-  if (equal_no_case(property, L"AllowXsltScript") && as_bool(value, &flag)) {
-    settings_.allow_xslt_script = flag;
-    note(L"AllowXsltScript=" + yes_no(flag));
-  } else if (equal_no_case(property, L"ResolveExternals") && as_bool(value, &flag)) {
-    settings_.resolve_externals = flag;
-    note(L"ResolveExternals=" + yes_no(flag));
-  } else if (equal_no_case(property, L"ValidateOnParse") && as_bool(value, &flag)) {
-    settings_.validate_on_parse = flag;
-    note(L"ValidateOnParse=" + yes_no(flag));
-  } else if (equal_no_case(property, L"MaxElementDepth") && as_long(value, &number) && number >= 0) {
+  if (equal_no_case(property, L"MaxElementDepth")) {
+    if (!as_long(value, &number) || number < 0) return E_INVALIDARG;
     settings_.max_element_depth = number;
     note(L"MaxElementDepth=" + std::to_wstring(number));
-  } else if (equal_no_case(property, L"AllowDocumentFunction") || equal_no_case(property, L"ProhibitDTD") ||
-             equal_no_case(property, L"SelectionLanguage")) {
-    note(property + L"=?");
-  } else {
-    return E_FAIL;
+    return S_OK;
   }
-  return S_OK;
+  if (equal_no_case(property, L"AllowDocumentFunction") || equal_no_case(property, L"ProhibitDTD") ||
+      equal_no_case(property, L"SelectionLanguage")) {
+    note(property + L"=?");
+    return S_OK;
+  }
+  return E_FAIL;
 }
 
 HRESULT WINAPI DoubleDocument::getProperty(BSTR name, VARIANT* value) {
@@ -200,19 +219,12 @@ HRESULT WINAPI DoubleDocument::getProperty(BSTR name, VARIANT* value) {
     V_I4(value) = settings_.max_element_depth;
     return S_OK;
   }
-  bool flag;
-  if (equal_no_case(property, L"AllowXsltScript")) {
-    flag = settings_.allow_xslt_script;
-  } else if (equal_no_case(property, L"ResolveExternals")) {
-    flag = settings_.resolve_externals;
-  } else if (equal_no_case(property, L"ValidateOnParse")) {
-    flag = settings_.validate_on_parse;
-  } else {
-    return E_FAIL;
+  for (const Flag& flag : flags) {
+    if (!equal_no_case(property, flag.name)) continue;
+    V_VT(value) = VT_BOOL;
+    return give(settings_.*flag.field, &V_BOOL(value));
   }
-  V_VT(value) = VT_BOOL;
-  V_BOOL(value) = flag ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
+  return E_FAIL;
 }
 
 HRESULT WINAPI DoubleDocument::transformNode(IXMLDOMNode* stylesheet, BSTR* result) {

@@ -14,6 +14,8 @@
 
 namespace component_double {
 
+struct Flag;
+
 /// Answered only by the double's own documents, so that transformNode can
 /// read the stylesheet it is given.
 extern const IID IID_DoubleDocument;
@@ -109,6 +111,7 @@ class DoubleDocument : public ComObject<IXMLDOMDocument2> {
 
  private:
   void note(const std::wstring& setting);
+  void set_flag(const Flag& flag, bool value, const wchar_t* spelled);
 
   std::wstring url_;   // as load() was given it
   std::wstring text_;  // the loaded document's text
