@@ -245,9 +245,19 @@ std::string failing_replacement(const std::string& fault) {
   return "<?double-replace-file " + fault + "?>\n" + stylesheet("text", "[new]");
 }
 
+// A run over an earlier out.txt whose ReplaceFileW fails as `fault` says.
+ComponentCase replacement(const char* name, const std::string& fault, windows_cases::Outcome outcome,
+                          std::vector<windows_cases::LeftFile> left = {}) {
+  return ComponentCase{name,
+                       {{"a.xml", "<a/>"}, {"out.txt", "earlier\r\n"}, {"s.xsl", failing_replacement(fault)}},
+                       {"a.xml", "s.xsl", "out.txt"},
+                       std::move(outcome),
+                       {},
+                       std::move(left)};
+}
+
 const std::string settings_made =
     "async=false resolveExternals=false validateOnParse=false MaxElementDepth=256";
-const std::string earlier = "earlier\r\n";
 
 std::vector<ComponentCase> safety_cases() {
   const std::string bracketed = stylesheet("text", "[<xsl:value-of select=\"/\"/>]");
@@ -306,41 +316,22 @@ std::vector<ComponentCase> safety_cases() {
                     report("s.xsl(0):the transformation failed (HRESULT 0x80004005)\r\n")},
       // ReplaceFileW's documented failures: the new output takes the path
       // whenever the earlier one has left it.
-      ComponentCase{"EarlierFileGoneNewOneMovedIntoPlace",
-                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"1176\" leaves=\"earlier-gone\"")}},
-                    {"a.xml", s, "out.txt"},
-                    output("[new]\r\n")},
-      ComponentCase{"EarlierFileAtTheBackupNewOneMovedIntoPlace",
-                    {{"a.xml", "<a/>"}, {"out.txt", earlier},
-                     {s, failing_replacement("error=\"1177\" leaves=\"earlier-at-backup\"")}},
-                    {"a.xml", s, "out.txt"},
-                    output("[new]\r\n")},
-      ComponentCase{"FilesHeldForAMomentAreWaitedFor",
-                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"32\" times=\"3\"")}},
-                    {"a.xml", s, "out.txt"},
-                    output("[new]\r\n")},
-      ComponentCase{"EarlierFileThatCannotBeRemovedForAMomentIsWaitedFor",
-                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"1175\" times=\"2\"")}},
-                    {"a.xml", s, "out.txt"},
-                    output("[new]\r\n")},
-      ComponentCase{"FilesHeldForLongAreReportedInWords",
-                    {{"a.xml", "<a/>"}, {"out.txt", earlier}, {s, failing_replacement("error=\"32\" times=\"100000\"")}},
-                    {"a.xml", s, "out.txt"},
-                    report("out.txt(0):can't write the output file: another program has the file open\r\n")},
+      replacement("EarlierFileGoneNewOneMovedIntoPlace", "error=\"1176\" leaves=\"earlier-gone\"", output("[new]\r\n")),
+      replacement("EarlierFileAtTheBackupNewOneMovedIntoPlace", "error=\"1177\" leaves=\"earlier-at-backup\"",
+                  output("[new]\r\n")),
+      replacement("FilesHeldForAMomentAreWaitedFor", "error=\"32\" times=\"3\"", output("[new]\r\n")),
+      replacement("EarlierFileThatCannotBeRemovedForAMomentIsWaitedFor", "error=\"1175\" times=\"2\"",
+                  output("[new]\r\n")),
+      replacement("FilesHeldForLongAreReportedInWords", "error=\"32\" times=\"100000\"",
+                  report("out.txt(0):can't write the output file: another program has the file open\r\n")),
       // The new file cannot take the path: the earlier one comes back.
-      ComponentCase{"EarlierFileComesBackWhenTheNewOneCannotMove",
-                    {{"a.xml", "<a/>"}, {"out.txt", earlier},
-                     {s, failing_replacement("error=\"1177\" leaves=\"earlier-at-backup\" moves-fail=\"32\"")}},
-                    {"a.xml", s, "out.txt"},
-                    report("out.txt(0):can't write the output file: another program has the file open\r\n")},
+      replacement("EarlierFileComesBackWhenTheNewOneCannotMove",
+                  "error=\"1177\" leaves=\"earlier-at-backup\" moves-fail=\"32\"",
+                  report("out.txt(0):can't write the output file: another program has the file open\r\n")),
       // Nothing to bring back: the new output stays, and the line says where.
-      ComponentCase{"NewOutputIsKeptWhenNothingElseIsLeft",
-                    {{"a.xml", "<a/>"}, {"out.txt", earlier},
-                     {s, failing_replacement("error=\"1176\" leaves=\"earlier-gone\" moves-fail=\"5\"")}},
-                    {"a.xml", s, "out.txt"},
-                    report_starting("out.txt(0):can't write the output file: access denied; the new output is in out.txt."),
-                    {},
-                    {{".plendrow-new", "[new]\r\n"}}},
+      replacement("NewOutputIsKeptWhenNothingElseIsLeft", "error=\"1176\" leaves=\"earlier-gone\" moves-fail=\"5\"",
+                  report_starting("out.txt(0):can't write the output file: access denied; the new output is in out.txt."),
+                  {{".plendrow-new", "[new]\r\n"}}),
   };
 }
 
