@@ -117,10 +117,13 @@ bool move_into_place(const std::wstring& from, const std::wstring& to, Patience*
 }
 
 // Removes the earlier file once the new one stands in its place; one that
-// stays is the earlier output under the backup's name, never a loss.
+// stays is the earlier output under the backup's name, never a loss. A
+// deletion that succeeds may only be pending while another program holds
+// the file open (with FILE_SHARE_DELETE), which is as good as done.
 void remove_backup(const std::wstring& backup) {
   Patience patience;
-  while (exists(backup) && !DeleteFileW(backup.c_str()) && is_passing(GetLastError()) && patience.wait()) {
+  while (!DeleteFileW(backup.c_str())) {
+    if (!is_passing(GetLastError()) || !patience.wait()) return;
   }
 }
 
