@@ -4,10 +4,13 @@
 // real one, by that ProgID. The double behaves as the component's
 // documentation says and Wine's component does not: a failed transformNode
 // sets the thread's error object and leaves parseError empty, reasons end in
-// CR LF, transformNode's text declares UTF-16, and load() reads a URL.
+// CR LF, transformNode's text declares UTF-16, and load() reads a URL; it
+// also has the version-3 defaults that the worker must override, which
+// Wine's component cannot show (it runs no scripts).
 //
 // One table (see windows_component_cases.h): the rows whose outcome is the
-// double's own, and those that any component gives alike.
+// double's own, and those that any component gives alike; then the hostile
+// inputs that the suite against the system's component runs too.
 #include <windows.h>
 #include <objbase.h>
 #include <msxml2.h>
