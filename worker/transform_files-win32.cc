@@ -16,6 +16,7 @@
 #include "report_file.h"
 #include "safe_document.h"
 #include "text_conversion.h"
+#include "xslt_processor.h"
 
 namespace {
 
@@ -41,9 +42,13 @@ HRESULT read_parse_error(IXMLDOMDocument2* document, LONG* line, Bstr* reason) {
   return error->get_reason(reason->put());
 }
 
-// Loads the file at `path` into a new document made safe for its role.
-std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::string& path) {
-  DocumentSetup setup = create_safe_document(L"Microsoft.XMLDOM", role, document);
+const wchar_t document_progid[] = L"Microsoft.XMLDOM";
+
+// Loads the file at `path` into a new document of the class `progid` names,
+// made safe for its role.
+std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::string& path,
+                                        const wchar_t* progid) {
+  DocumentSetup setup = create_safe_document(progid, role, document);
   if (setup.failed_step != nullptr) return component_failure(path, setup.failed_step, setup.result);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
@@ -71,11 +76,11 @@ bool holds_text(const std::string& reason) {
   return reason.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
-// A failed transformNode leaves its reason in the thread's error object, and
-// the stylesheet's parseError empty; a component that did otherwise would
-// tell it there. Without either, the status code is all there is.
-ReportLine transform_failure(IXMLDOMNode* source, const std::string& style_path, HRESULT failure) {
-  std::string description = take_error_description(source, IID_IXMLDOMNode);
+// A failed transformation leaves its reason in the thread's error object
+// (`description`, read as the failed interface allows), and the
+// stylesheet's parseError empty; a component that did otherwise would tell
+// it there. Without either, the status code is all there is.
+ReportLine transform_failure(const std::string& description, const std::string& style_path, HRESULT failure) {
   if (holds_text(description)) return ReportLine{style_path, 0, description};
   LONG line = 0;
   Bstr reason;
@@ -97,8 +102,18 @@ std::optional<ReportLine> transform(const std::string& style_path, Bstr* result)
   // The error object read after a failure must be transformNode's own.
   clear_error_info();
   hr = source->transformNode(stylesheet.get(), result->put());
-  if (FAILED(hr)) return transform_failure(source.get(), style_path, hr);
+  if (FAILED(hr)) return transform_failure(take_error_description(source.get(), IID_IXMLDOMNode), style_path, hr);
   return std::nullopt;
+}
+
+// Parameters need the component's XSLT processor, and its stylesheet a
+// free-threaded document.
+std::optional<ReportLine> transform_with(const std::string& style_path,
+                                         const std::vector<StylesheetParameter>& parameters, Bstr* result) {
+  auto failed = transform_with_parameters(source_document, style_document, parameters, result);
+  if (!failed) return std::nullopt;
+  if (failed->in_the_stylesheet) return transform_failure(failed->description, style_path, failed->status);
+  return component_failure(style_path, failed->what.c_str(), failed->status);
 }
 
 // The result in UTF-8, with the labels by which the component's text says
@@ -123,13 +138,18 @@ std::optional<ReportLine> write_output(const std::string& path, const Bstr& resu
 
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
-                                          const std::string& output_path) {
+                                          const std::string& output_path,
+                                          const std::vector<StylesheetParameter>& parameters) {
   // COM stays initialised until the process ends, as the two documents do.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);
-  if (auto failure = load_document(&source_document, DocumentRole::source, source_path)) return failure;
-  if (auto failure = load_document(&style_document, DocumentRole::stylesheet, style_path)) return failure;
+  if (auto failure = load_document(&source_document, DocumentRole::source, source_path, document_progid))
+    return failure;
+  const wchar_t* style_progid = parameters.empty() ? document_progid : free_threaded_document_progid;
+  if (auto failure = load_document(&style_document, DocumentRole::stylesheet, style_path, style_progid))
+    return failure;
   Bstr result;
-  if (auto failure = transform(style_path, &result)) return failure;
+  auto failure = parameters.empty() ? transform(style_path, &result) : transform_with(style_path, parameters, &result);
+  if (failure) return failure;
   return write_output(output_path, result);
 }

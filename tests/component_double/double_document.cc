@@ -3,9 +3,9 @@
 #include "com_handles.h"
 #include "document_reading.h"
 #include "double_parse_error.h"
+#include "error_object.h"
 #include "interface_ids.h"
 #include "replace_file_fault.h"
-#include "stand_in_transformation.h"
 
 namespace component_double {
 
@@ -13,44 +13,6 @@ namespace component_double {
 const IID IID_DoubleDocument = {0x2bbdc2ec, 0xc505, 0x4bef, {0x80, 0x16, 0x8d, 0xdb, 0xd2, 0x98, 0xf7, 0x3d}};
 
 namespace {
-
-// A failed method sets the thread's error object and returns E_FAIL: the
-// component's way of saying why, which leaves parseError as it was.
-HRESULT fail_with(const std::wstring& description) {
-  ComPtr<ICreateErrorInfo> create;
-  if (SUCCEEDED(CreateErrorInfo(create.put()))) {
-    create->SetGUID(IID_IXMLDOMDocument);
-    create->SetDescription(const_cast<LPOLESTR>(description.c_str()));
-    ComPtr<IErrorInfo> error;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, error.put_void()))) SetErrorInfo(0, error.get());
-  }
-  return E_FAIL;
-}
-
-// ISupportErrorInfo for the interfaces of one document, as a separate
-// object: whether they vouch for the error objects on the thread.
-class ErrorInfoSupport : public ComObject<ISupportErrorInfo> {
- public:
-  explicit ErrorInfoSupport(bool vouches) : vouches_(vouches) {}
-  HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISupportErrorInfo)) {
-      *object = static_cast<ISupportErrorInfo*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  HRESULT WINAPI InterfaceSupportsErrorInfo(REFIID iid) override {
-    bool ours = IsEqualIID(iid, IID_IXMLDOMNode) || IsEqualIID(iid, IID_IXMLDOMDocument) ||
-                IsEqualIID(iid, IID_IXMLDOMDocument2);
-    return ours && vouches_ ? S_OK : S_FALSE;
-  }
-
- private:
-  bool vouches_;
-};
 
 std::wstring name_of(BSTR name) { return std::wstring(name, SysStringLen(name)); }
 
@@ -89,7 +51,7 @@ HRESULT WINAPI DoubleDocument::QueryInterface(REFIID iid, void** object) {
     return S_OK;
   }
   if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
-    *object = static_cast<ISupportErrorInfo*>(new ErrorInfoSupport(vouches_for_errors_));
+    *object = error_info_support({IID_IXMLDOMNode, IID_IXMLDOMDocument, IID_IXMLDOMDocument2}, vouches_for_errors_);
     return S_OK;
   }
   *object = nullptr;
@@ -232,20 +194,28 @@ HRESULT WINAPI DoubleDocument::transformNode(IXMLDOMNode* stylesheet, BSTR* resu
   *result = nullptr;
   ComPtr<IXMLDOMDocument> style;
   if (FAILED(stylesheet->QueryInterface(IID_DoubleDocument, style.put_void()))) return E_INVALIDARG;
-  auto* document = static_cast<DoubleDocument*>(style.get());
-  if (!arrange_replace_fault(document->text_)) return fail_with(L"The double can't fail ReplaceFileW here.\r\n");
+  TransformationResult transformed = transformed_by(*static_cast<DoubleDocument*>(style.get()), Parameters());
+  if (!transformed.ok) return fail_with(transformed.error);
+  *result = SysAllocStringLen(transformed.text.data(), static_cast<UINT>(transformed.text.size()));
+  return *result == nullptr && !transformed.text.empty() ? E_OUTOFMEMORY : S_OK;
+}
+
+TransformationResult DoubleDocument::transformed_by(const DoubleDocument& stylesheet,
+                                                    const Parameters& parameters) const {
+  if (!arrange_replace_fault(stylesheet.text_)) {
+    TransformationResult refused;
+    refused.error = L"The double can't fail ReplaceFileW here.\r\n";
+    return refused;
+  }
   // Imports, includes and document() read as the stylesheet's settings say.
-  const DocumentSettings& style_settings = document->settings_;
+  const DocumentSettings& style_settings = stylesheet.settings_;
   DocumentReader read = [&style_settings](const std::wstring& url, std::wstring* text) {
     LoadedDocument loaded = read_document(url, style_settings);
     *text = loaded.text;
     return loaded.loaded;
   };
   TransformationContext context{style_settings.allow_xslt_script, settings_.record, style_settings.record};
-  TransformationResult transformed = apply_stylesheet(text_, document->text_, document->url_, read, context);
-  if (!transformed.ok) return fail_with(transformed.error);
-  *result = SysAllocStringLen(transformed.text.data(), static_cast<UINT>(transformed.text.size()));
-  return *result == nullptr && !transformed.text.empty() ? E_OUTOFMEMORY : S_OK;
+  return apply_stylesheet(text_, stylesheet.text_, stylesheet.url_, read, context, parameters);
 }
 
 }  // namespace component_double

@@ -11,6 +11,7 @@
 
 #include "com_object.h"
 #include "document_settings.h"
+#include "stand_in_transformation.h"
 
 namespace component_double {
 
@@ -22,6 +23,16 @@ extern const IID IID_DoubleDocument;
 
 class DoubleDocument : public ComObject<IXMLDOMDocument2> {
  public:
+  /// A free-threaded document is what the XSLT template takes as its
+  /// stylesheet; the double's are otherwise alike.
+  explicit DoubleDocument(bool free_threaded = false) : free_threaded_(free_threaded) {}
+  bool free_threaded() const { return free_threaded_; }
+  /// The loaded text, which the XSLT template compiles.
+  const std::wstring& text() const { return text_; }
+  /// The stand-in transformation of this document by `stylesheet`, which
+  /// transformNode and the XSLT processor share.
+  TransformationResult transformed_by(const DoubleDocument& stylesheet, const Parameters& parameters) const;
+
   HRESULT WINAPI QueryInterface(REFIID iid, void** object) override;
   DOUBLE_LEAVES_OUT_IDISPATCH
 
@@ -124,6 +135,7 @@ class DoubleDocument : public ComObject<IXMLDOMDocument2> {
   // ISupportErrorInfo: a loaded document whose text holds
   // <?double-unvouched-errors?> does not.
   bool vouches_for_errors_ = true;
+  bool free_threaded_;
 };
 
 }  // namespace component_double

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace component_double {
@@ -23,6 +24,8 @@ struct TransformationContext {
   std::wstring source_record;
   std::wstring style_record;
 };
+/// The string values of top-level parameters, by name, as addParameter set them.
+using Parameters = std::map<std::wstring, std::wstring>;
 
 /// Applies the stylesheet `style`, loaded from `style_url`, to the document
 /// text `source`. The result is the body of the stylesheet's
@@ -49,16 +52,26 @@ struct TransformationContext {
 ///                                            Without it the call fails, as the
 ///                                            component's does; a script that
 ///                                            is never called is no error.
+///   <xsl:value-of select="$N"/>              the value that `parameters` give
+///                                            N when the stylesheet declares it
+///                                            as <xsl:param name="N" .../>, else
+///                                            the default of that declaration:
+///                                            D of select="'D'", or empty.
 /// The output method of <xsl:output method="M"/> (xml when not given) then
 /// adds what the system's component adds to a result that it returns as
 /// text: for xml, the declaration <?xml version="1.0" encoding="UTF-16"?>
 /// (unless omit-xml-declaration="yes"); for html, a META element naming
 /// charset=UTF-16 right after the <head> start tag.
 ///
-/// A stylesheet holding an <xsl:broken/> element fails, as does one whose
-/// references cannot be read.
+/// A stylesheet holding an <xsl:broken/> element fails (see
+/// compilation_error), as does one whose references cannot be read or that
+/// takes the value of a parameter it does not declare.
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
                                       const std::wstring& style_url, const DocumentReader& read,
-                                      const TransformationContext& context);
+                                      const TransformationContext& context, const Parameters& parameters = {});
+
+/// Why the stylesheet `style` does not compile, ending in CR LF; empty when
+/// it does.
+std::wstring compilation_error(const std::wstring& style);
 
 }  // namespace component_double
