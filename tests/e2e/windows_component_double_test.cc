@@ -311,6 +311,18 @@ std::vector<ComponentCase> safety_cases() {
                     report("s.xsl(0):Security settings do not allow the execution of script code within this "
                            "stylesheet.\r\n"),
                     {"ran.txt"}},
+      // With parameters the stylesheet is another document, made as safe.
+      ComponentCase{"EachSettingIsMadeBeforeTheLoadWithParameters",
+                    {{"a.xml", "<a/>"},
+                     {s, stylesheet("text", "<xsl:value-of select=\"double:record('stylesheet')\"/>")}},
+                    {"a.xml", s, "out.txt", "title=x"},
+                    output(settings_made + " AllowXsltScript=false load\r\n")},
+      ComponentCase{"ScriptIsRefusedWithParameters",
+                    {{"a.xml", "<a/>"}, {s, script_stylesheet(true)}},
+                    {"a.xml", s, "out.txt", "title=x"},
+                    report("s.xsl(0):Security settings do not allow the execution of script code within this "
+                           "stylesheet.\r\n"),
+                    {"ran.txt"}},
       ComponentCase{"ScriptNeverCalledIsNoError",
                     {{"a.xml", "<a/>"}, {s, script_stylesheet(false)}},
                     {"a.xml", s, "out.txt"},
