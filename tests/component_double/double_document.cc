@@ -44,14 +44,14 @@ bool as_long(const VARIANT& value, long* out) {
 HRESULT WINAPI DoubleDocument::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IXMLDOMNode) ||
-      IsEqualIID(iid, IID_IXMLDOMDocument) || IsEqualIID(iid, IID_IXMLDOMDocument2) ||
+      IsEqualIID(iid, IID_IXMLDOMDocument) || IsEqualIID(iid, xml_dom_document2_iid) ||
       IsEqualIID(iid, IID_DoubleDocument)) {
     *object = static_cast<IXMLDOMDocument2*>(this);
     AddRef();
     return S_OK;
   }
   if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
-    *object = error_info_support({IID_IXMLDOMNode, IID_IXMLDOMDocument, IID_IXMLDOMDocument2}, vouches_for_errors_);
+    *object = error_info_support({IID_IXMLDOMNode, IID_IXMLDOMDocument, xml_dom_document2_iid}, vouches_for_errors_);
     return S_OK;
   }
   *object = nullptr;

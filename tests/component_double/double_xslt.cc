@@ -1,7 +1,7 @@
 #include "double_xslt.h"
 
 #include "error_object.h"
-#include "xslt_interface_ids.h"
+#include "interface_ids.h"
 
 namespace component_double {
 

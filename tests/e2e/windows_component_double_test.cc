@@ -99,7 +99,7 @@ class ComponentDoubleDefaults : public testing::Test {
     CLSID clsid;
     IXMLDOMDocument2* document = nullptr;
     if (FAILED(CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid)) ||
-        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, xml_dom_document2_iid,
                                 reinterpret_cast<void**>(&document))))
       return nullptr;
     made_.push_back(document);

@@ -20,7 +20,7 @@ DocumentSetup create_safe_document(const wchar_t* prog_id, DocumentRole role, IX
   CLSID clsid;
   HRESULT hr = CLSIDFromProgID(prog_id, &clsid);
   if (SUCCEEDED(hr))
-    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, xml_dom_document2_iid,
                           reinterpret_cast<void**>(document));
   if (FAILED(hr)) return failed("can't create the XML DOM component", hr);
   hr = (*document)->put_async(VARIANT_FALSE);

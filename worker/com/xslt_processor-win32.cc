@@ -2,7 +2,7 @@
 
 #include "error_info.h"
 #include "text_conversion.h"
-#include "xslt_interface_ids.h"
+#include "interface_ids.h"
 
 // Version-independent, as "Microsoft.XMLDOM" is: the same generation of the
 // component serves all three.
