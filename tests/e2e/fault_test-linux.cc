@@ -187,6 +187,27 @@ TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.txt"));
 }
 
+TEST_F(FaultTest, SmallTransformationRunsUnderAnyAddressSpaceLimit) {
+#ifdef PLENDROW_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  // A text of 5 MB: the worker needs large blocks from the system allocator
+  // besides its small ones.
+  write_file(work_.path() / "text.xml", "<doc><e>" + std::string(5000000, 'x') + "</e></doc>");
+  // Limits in KiB around what the small blocks once reserved whatever the
+  // limit (16 GiB, 16777216 KiB), and around four times that.
+  for (const char* limit : {"300000", "4000000", "16790000", "16800000", "16810000", "16820000", "16830000", "16850000",
+                            "67150000", "unlimited"}) {
+    SCOPED_TRACE(limit);
+    auto result = run_process(
+        {"sh", "-c", std::string("ulimit -v ") + limit + " && " + quoted(PLENDROW_PATH) + " text.xml style.xsl out.txt"},
+        work_.path().string());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+    EXPECT_EQ(fs::file_size(work_.path() / "out.txt"), 5000000u + 2);
+  }
+}
+
 TEST_F(FaultTest, FullCurrentDirectorySaysSo) {
   auto result = in_mount_namespace(
       "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && cd full && "
