@@ -264,4 +264,38 @@ TEST(SmallBlocksTest, TouchesOutsideABlockInUseAreReported) {
   }
 }
 
+TEST(SmallBlocksTest, ReleasingABlockNotInUseIsReported) {
+  if (!SmallBlocks::watched()) GTEST_SKIP() << "AddressSanitizer is not watching the blocks in this build";
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  struct Case {
+    const char* name;
+    void (*release)(SmallBlocks&);
+  };
+  const Case cases[] = {
+      {"twice",
+       [](SmallBlocks& blocks) {
+         void* block = blocks.allocate(48);
+         blocks.release(block);
+         blocks.release(block);
+       }},
+      {"from its middle", [](SmallBlocks& blocks) { blocks.release(static_cast<char*>(blocks.allocate(48)) + 16); }},
+      {"never handed out", [](SmallBlocks& blocks) { blocks.release(static_cast<char*>(blocks.allocate(16)) + 256); }},
+      {"of size 0, twice",
+       [](SmallBlocks& blocks) {
+         void* block = blocks.allocate(0);
+         blocks.release(block);
+         blocks.release(block);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(
+        {
+          SmallBlocks blocks(SmallBlocks::slab_size);
+          c.release(blocks);
+        },
+        "released a small block that is not in use");
+  }
+}
+
 }  // namespace

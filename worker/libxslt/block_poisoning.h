@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 #if PLENDROW_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -20,12 +23,19 @@ inline void allow(const void* bytes, std::size_t size) { __asan_unpoison_memory_
 /// The leak check looks for pointers in this stretch, where it is accessible.
 inline void scan_for_pointers(const void* bytes, std::size_t size) { __lsan_register_root_region(bytes, size); }
 inline void stop_scanning(const void* bytes, std::size_t size) { __lsan_unregister_root_region(bytes, size); }
+/// Ends the process, as AddressSanitizer does for a bad free.
+[[noreturn]] inline void report_bad_release(const void* block) {
+  std::fprintf(stderr, "ERROR: released a small block that is not in use: %p\n", block);
+  __sanitizer_print_stack_trace();
+  std::abort();
+}
 #else
 constexpr bool enabled = false;
 inline void forbid(const void*, std::size_t) {}
 inline void allow(const void*, std::size_t) {}
 inline void scan_for_pointers(const void*, std::size_t) {}
 inline void stop_scanning(const void*, std::size_t) {}
+[[noreturn]] inline void report_bad_release(const void*) { std::abort(); }
 #endif
 
 }  // namespace engine::poisoning

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -53,6 +54,7 @@ bool SmallBlocks::new_slab(std::size_t size_class) {
     if (mprotect(accessible_end_, step, PROT_READ | PROT_WRITE) != 0) return false;
     poisoning::forbid(accessible_end_, step);
     accessible_end_ += step;
+    if (poisoning::enabled) in_use_.resize(granule(accessible_end_));
   }
   slab_class_[static_cast<std::size_t>(next_slab_ - begin_) / slab_size] = static_cast<unsigned char>(size_class);
   bump_[size_class] = next_slab_;
@@ -77,6 +79,7 @@ void* SmallBlocks::allocate(std::size_t size) {
     bump_[size_class] += stride;
   }
   poisoning::allow(block, size);
+  if (poisoning::enabled) in_use_[granule(block)] = true;
   return block;
 }
 
@@ -89,8 +92,15 @@ void SmallBlocks::resize(void* block, std::size_t size) {
   poisoning::allow(block, size);
 }
 
+std::size_t SmallBlocks::granule(const void* block) const {
+  return static_cast<std::size_t>(static_cast<const char*>(block) - begin_) / 8;
+}
+
 void SmallBlocks::release(void* block) {
   if (poisoning::enabled) {
+    if (reinterpret_cast<std::uintptr_t>(block) % 8 != 0 || !in_use_[granule(block)])
+      poisoning::report_bad_release(block);
+    in_use_[granule(block)] = false;
     // No stale pointer in a released block may keep a leaked one alive for
     // the leak check.
     std::size_t size = capacity(block);

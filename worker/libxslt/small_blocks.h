@@ -56,6 +56,7 @@ class SmallBlocks {
   };
 
   bool new_slab(std::size_t size_class);
+  std::size_t granule(const void* block) const;
   void to_free_list(void* block);
 
   char* begin_ = nullptr;  // null when nothing is reserved
@@ -66,6 +67,10 @@ class SmallBlocks {
   FreeBlock* free_blocks_[classes] = {};
   char* bump_[classes] = {};
   char* bump_end_[classes] = {};
+  // Under AddressSanitizer, which blocks are in use, a bit for each 8 bytes
+  // of the accessible stretch, so that releasing any other is reported;
+  // empty otherwise.
+  std::vector<bool> in_use_;
   // Under AddressSanitizer, released blocks wait here before they are
   // reused, so that a use after release is caught rather than read from the
   // next owner; empty otherwise.
