@@ -215,14 +215,24 @@ TEST(SmallBlockReservationTest, LeavesMostOfALimitedAddressSpaceToOthers) {
   }
 }
 
+template <std::size_t size>
+void release_twice(SmallBlocks& blocks) {
+  void* block = blocks.allocate(size);
+  blocks.release(block);
+  blocks.release(block);
+}
+
 // Under AddressSanitizer each of these touches a byte that is no block's in
-// use, and is reported.
-TEST(SmallBlocksTest, TouchesOutsideABlockInUseAreReported) {
+// use, or releases a block that is not in use, and is reported.
+TEST(SmallBlocksTest, ReachingOutsideTheBlocksInUseIsReported) {
   if (!SmallBlocks::watched()) GTEST_SKIP() << "AddressSanitizer is not watching the blocks in this build";
   testing::FLAGS_gtest_death_test_style = "threadsafe";
+  const char* const touched = "use-after-poison";
+  const char* const released = "released a small block that is not in use";
   struct Case {
     const char* name;
-    void (*touch)(SmallBlocks&);
+    void (*fault)(SmallBlocks&);
+    const char* report;
   };
   const Case cases[] = {
       {"reading a released block",
@@ -230,71 +240,36 @@ TEST(SmallBlocksTest, TouchesOutsideABlockInUseAreReported) {
          auto* block = static_cast<volatile char*>(blocks.allocate(40));
          blocks.release(const_cast<char*>(block));
          (void)block[0];
-       }},
+       },
+       touched},
       {"writing past the size asked for",
-       [](SmallBlocks& blocks) {
-         auto* block = static_cast<volatile char*>(blocks.allocate(20));
-         block[20] = 1;
-       }},
+       [](SmallBlocks& blocks) { static_cast<volatile char*>(blocks.allocate(20))[20] = 1; }, touched},
       {"writing past a full block",
-       [](SmallBlocks& blocks) {
-         auto* block = static_cast<volatile char*>(blocks.allocate(32));
-         block[32] = 1;
-       }},
+       [](SmallBlocks& blocks) { static_cast<volatile char*>(blocks.allocate(32))[32] = 1; }, touched},
       {"reading past a shrunk block",
        [](SmallBlocks& blocks) {
          auto* block = static_cast<volatile char*>(blocks.allocate(64));
          blocks.resize(const_cast<char*>(block), 10);
          (void)block[12];
-       }},
+       },
+       touched},
       {"reading a slot never handed out",
-       [](SmallBlocks& blocks) {
-         auto* block = static_cast<volatile char*>(blocks.allocate(8));
-         (void)block[64];
-       }},
+       [](SmallBlocks& blocks) { (void)static_cast<volatile char*>(blocks.allocate(8))[64]; }, touched},
+      {"releasing twice", release_twice<48>, released},
+      {"releasing a block of size 0 twice", release_twice<0>, released},
+      {"releasing from the middle of a block",
+       [](SmallBlocks& blocks) { blocks.release(static_cast<char*>(blocks.allocate(48)) + 16); }, released},
+      {"releasing a slot never handed out",
+       [](SmallBlocks& blocks) { blocks.release(static_cast<char*>(blocks.allocate(16)) + 256); }, released},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_DEATH(
         {
           SmallBlocks blocks(SmallBlocks::slab_size);
-          c.touch(blocks);
+          c.fault(blocks);
         },
-        "use-after-poison");
-  }
-}
-
-TEST(SmallBlocksTest, ReleasingABlockNotInUseIsReported) {
-  if (!SmallBlocks::watched()) GTEST_SKIP() << "AddressSanitizer is not watching the blocks in this build";
-  testing::FLAGS_gtest_death_test_style = "threadsafe";
-  struct Case {
-    const char* name;
-    void (*release)(SmallBlocks&);
-  };
-  const Case cases[] = {
-      {"twice",
-       [](SmallBlocks& blocks) {
-         void* block = blocks.allocate(48);
-         blocks.release(block);
-         blocks.release(block);
-       }},
-      {"from its middle", [](SmallBlocks& blocks) { blocks.release(static_cast<char*>(blocks.allocate(48)) + 16); }},
-      {"never handed out", [](SmallBlocks& blocks) { blocks.release(static_cast<char*>(blocks.allocate(16)) + 256); }},
-      {"of size 0, twice",
-       [](SmallBlocks& blocks) {
-         void* block = blocks.allocate(0);
-         blocks.release(block);
-         blocks.release(block);
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_DEATH(
-        {
-          SmallBlocks blocks(SmallBlocks::slab_size);
-          c.release(blocks);
-        },
-        "released a small block that is not in use");
+        c.report);
   }
 }
 
