@@ -161,6 +161,29 @@ TEST(SmallBlocksTest, AFullReservationGivesNoMoreBlocksButReusesReleasedOnes) {
   EXPECT_EQ(distinct.count(again), 1u);
 }
 
+TEST(SmallBlocksTest, GivingBackTheUnusedAddressSpaceKeepsTheBlocksInUse) {
+  SmallBlocks blocks(std::size_t{4} << 20);
+  auto* first = static_cast<char*>(blocks.allocate(8));
+  ASSERT_NE(first, nullptr);
+  fill(first, 8, 0x77);
+  // One step of the reservation is accessible, and stays.
+  EXPECT_TRUE(blocks.give_back_unused());
+  EXPECT_FALSE(blocks.give_back_unused());
+  EXPECT_TRUE(holds(first, 8, 0x77));
+  EXPECT_TRUE(blocks.holds(first + (std::size_t{1} << 20) - 1));
+  EXPECT_FALSE(blocks.holds(first + (std::size_t{1} << 20)));
+  std::vector<void*> taken;
+  while (void* block = blocks.allocate(128)) taken.push_back(block);
+  EXPECT_GT(taken.size(), 0u);
+  EXPECT_LE(taken.size(), ((std::size_t{1} << 20) - SmallBlocks::slab_size) / 128);
+  for (void* block : taken) blocks.release(block);
+  blocks.release(first);
+
+  SmallBlocks untouched(std::size_t{4} << 20);
+  EXPECT_TRUE(untouched.give_back_unused());
+  EXPECT_EQ(untouched.allocate(8), nullptr);
+}
+
 TEST(SmallBlocksTest, WithoutAReservationEveryBlockIsSomeoneElses) {
   struct Case {
     const char* name;

@@ -48,6 +48,8 @@ void* allocate(std::size_t size) {
   void* block = nullptr;
   if (small_blocks != nullptr && size <= SmallBlocks::largest) block = small_blocks->allocate(size);
   if (block == nullptr) block = std::malloc(size);
+  if (block == nullptr && size != 0 && small_blocks != nullptr && small_blocks->give_back_unused())
+    block = std::malloc(size);
   if (block == nullptr && size != 0) allocation_failed = true;
   return block;
 }
@@ -78,8 +80,14 @@ void* reallocate(void* block, std::size_t size) {
     return moved;
   }
   void* grown = std::realloc(block, size);
-  if (grown == nullptr && size != 0) allocation_failed = true;
-  return grown;
+  if (grown != nullptr || size == 0) return grown;
+  // The block is still there.
+  if (small_blocks != nullptr && small_blocks->give_back_unused()) {
+    grown = std::realloc(block, size);
+    if (grown != nullptr) return grown;
+  }
+  allocation_failed = true;
+  return nullptr;
 }
 
 void install_allocator() {

@@ -22,7 +22,8 @@ bool memory_ran_out();
 /// The address space to reserve for the small blocks, given the process's
 /// limit on its address space (none: unlimited). Under a limit a quarter of
 /// it, so that the address space that the small blocks never use stays
-/// within reach of the system allocator, the libraries and the stack.
+/// within reach of the libraries and the stack; the system allocator gets it
+/// back when it runs short.
 std::size_t small_block_reservation(std::optional<std::uint64_t> address_space_limit);
 
 /// The allocator's own functions, for its tests.

@@ -47,6 +47,19 @@ SmallBlocks::~SmallBlocks() {
   munmap(begin_, static_cast<std::size_t>(end_ - begin_));
 }
 
+bool SmallBlocks::give_back_unused() {
+  if (accessible_end_ == end_) return false;
+  poisoning::stop_scanning(begin_, static_cast<std::size_t>(end_ - begin_));
+  munmap(accessible_end_, static_cast<std::size_t>(end_ - accessible_end_));
+  end_ = accessible_end_;
+  if (begin_ == end_) {
+    begin_ = end_ = next_slab_ = accessible_end_ = nullptr;
+    return true;
+  }
+  poisoning::scan_for_pointers(begin_, static_cast<std::size_t>(end_ - begin_));
+  return true;
+}
+
 bool SmallBlocks::new_slab(std::size_t size_class) {
   if (static_cast<std::size_t>(end_ - next_slab_) < slab_size) return false;
   if (next_slab_ == accessible_end_) {

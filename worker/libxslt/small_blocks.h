@@ -47,6 +47,10 @@ class SmallBlocks {
   /// Lets a block hold `size` bytes, at most its capacity, in place.
   void resize(void* block, std::size_t size);
   void release(void* block);
+  /// Returns the address space not yet made accessible to the system, for
+  /// when it runs short: from then on, the blocks end where the accessible
+  /// stretch does. Whether there was any.
+  bool give_back_unused();
 
  private:
   static constexpr std::size_t classes = 1 + largest / 16;
