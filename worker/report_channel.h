@@ -1,4 +1,4 @@
-// The worker's side of the report file (see report/report_file.h).
+// The worker's side of the report file (see report_file.h).
 #pragma once
 
 #include "report_line.h"
