@@ -4,11 +4,12 @@
 // does, and under AddressSanitizer any touch outside a block in use is caught.
 #include "memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
