@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/current_directory.h"
 #include "platform/directory_lock.h"
@@ -11,10 +12,11 @@
 #include "relay_report.h"
 #include "report_file.h"
 #include "spawn_process.h"
+#include "stylesheet_parameter.h"
 #include "worker_location.h"
 
 void print_usage() {
-  std::fputs("plendrow xml xsl html\n", stdout);
+  std::fputs("plendrow xml xsl html [name=value ...]\n", stdout);
   std::fflush(stdout);
   std::exit(0);
 }
@@ -45,10 +47,31 @@ bool remove_earlier_report() {
   return false;
 }
 
+// The worker gets the three paths and every parameter argument as given. A
+// parameter set twice has no one value, as in xsltproc, so the run stops
+// here, before anything is touched.
+bool worker_arguments(int argc, char** argv, std::vector<std::string>* arguments) {
+  *arguments = {"zemblat", argv[1], argv[2], argv[3]};
+  std::vector<std::string> settings;
+  for (int i = 4; i < argc; ++i) {
+    if (parameter_of(argv[i])) settings.push_back(argv[i]);
+  }
+  std::vector<StylesheetParameter> parameters = parameters_of(settings);
+  if (const StylesheetParameter* repeated = repeated_parameter(parameters)) {
+    std::fprintf(stderr, "can't use %s=%s: the parameter %s is already set\n", repeated->name.c_str(),
+                 repeated->value.c_str(), repeated->name.c_str());
+    return false;
+  }
+  arguments->insert(arguments->end(), settings.begin(), settings.end());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) print_usage();
+  std::vector<std::string> arguments;
+  if (!worker_arguments(argc, argv, &arguments)) return 1;
 
   std::string directory;
   if (!platform::current_directory(&directory)) {
@@ -65,8 +88,14 @@ int main(int argc, char** argv) {
 
   std::string worker_path;
   unsigned long exit_code = 0;
-  if (!locate_worker(argv[0], &worker_path) ||
-      spawn_process(worker_path, {"zemblat", argv[1], argv[2], argv[3]}, directory, 1, &exit_code) != 0) {
+  int started = locate_worker(argv[0], &worker_path)
+                    ? spawn_process(worker_path, arguments, directory, 1, &exit_code)
+                    : -1;
+  if (started == spawn_arguments_too_long) {
+    std::fprintf(stderr, "can't execute %s: the arguments are longer than the system allows\n", "zemblat");
+    return 1;
+  }
+  if (started != 0) {
     std::fprintf(stderr, "can't execute %s\n", "zemblat");
     return 1;
   }

@@ -53,8 +53,9 @@ int spawn_process(const std::string& application, const std::vector<std::string>
   // program that cannot run is a failed start. It returns the error number
   // rather than setting errno.
   pid_t pid = -1;
-  if (posix_spawn(&pid, application.c_str(), actions.get(), nullptr, argv.data(), environ) != 0)
-    return -1;
+  int error = posix_spawn(&pid, application.c_str(), actions.get(), nullptr, argv.data(), environ);
+  if (error == E2BIG) return spawn_arguments_too_long;
+  if (error != 0) return -1;
   if (wait) {
     unsigned long code = wait_for(pid);
     if (exit_code != nullptr) *exit_code = code;

@@ -36,12 +36,25 @@ HANDLE new_job_ending_with_its_handle() {
   return job;
 }
 
+// CreateProcess takes a command line of at most 32,767 UTF-16 units, its
+// terminating NUL included; CreateProcessA converts from the code page first,
+// where a character of one to four bytes becomes one or two units.
+bool fits_a_command_line(const std::string& command_line) {
+  const int limit = 32767;
+  if (command_line.size() < static_cast<std::size_t>(limit)) return true;
+  if (command_line.size() >= 4 * static_cast<std::size_t>(limit)) return false;
+  int units = MultiByteToWideChar(CP_ACP, 0, command_line.data(), static_cast<int>(command_line.size()),
+                                  nullptr, 0);
+  return units > 0 && units < limit;
+}
+
 }  // namespace
 
 int spawn_process(const std::string& application, const std::vector<std::string>& arguments,
                   const std::string& directory, int wait, unsigned long* exit_code) {
   // CreateProcessA may write into the command line, so it gets a copy.
   std::string command_line = join_command_line(arguments);
+  if (!fits_a_command_line(command_line)) return spawn_arguments_too_long;
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

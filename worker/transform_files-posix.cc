@@ -21,6 +21,7 @@
 #include "output_writer.h"
 #include "result_output.h"
 #include "stylesheet_checks.h"
+#include "stylesheet_parameters.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<ReportLine> transform(const std::string& style_path) {
+std::optional<ReportLine> transform(const std::string& style_path,
+                                    const std::vector<StylesheetParameter>& parameters) {
   if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, "out of memory"};
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
@@ -106,6 +108,8 @@ std::optional<ReportLine> transform(const std::string& style_path) {
     xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
     log.watch(context.get());
     xsltSetTransformErrorFunc(context.get(), &log, engine::add_to_log_from_context);
+    if (!engine::set_string_parameters(context.get(), parameters))
+      return report(style_path, log.first_error("a parameter could not be set"));
     result_document =
         xsltApplyStylesheetUser(stylesheet, source_document, nullptr, nullptr, nullptr, context.get());
     state = context->state;
@@ -130,7 +134,8 @@ std::optional<ReportLine> transform(const std::string& style_path) {
 
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
-                                          const std::string& output_path) {
+                                          const std::string& output_path,
+                                          const std::vector<StylesheetParameter>& parameters) {
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {
@@ -140,7 +145,7 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
     current = &style_path;
     if (auto failure = load_document(style_path, &style_document)) return failure;
     if (auto failure = compile_stylesheet(style_path)) return failure;
-    if (auto failure = transform(style_path)) return failure;
+    if (auto failure = transform(style_path, parameters)) return failure;
     current = &output_path;
     OutputWriter output(output_path);
     if (output.create()) engine::write_result(result_document, stylesheet, output);
