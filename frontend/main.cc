@@ -1,16 +1,15 @@
 // plendrow: applies an XSL stylesheet to an XML document by running the
-// worker zemblat, then prints the worker's error lines.
+// worker zemblat, then prints the worker's report lines.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
-#include "platform/current_directory.h"
-#include "platform/directory_lock.h"
-#include "platform/files.h"
+#include "console_output.h"
 #include "print_usage.h"
 #include "relay_report.h"
-#include "report_file.h"
-#include "spawn_process.h"
+#include "report_pipe.h"
+#include "run_worker.h"
 #include "worker_location.h"
 
 void print_usage() {
@@ -19,69 +18,34 @@ void print_usage() {
   std::exit(0);
 }
 
-namespace {
-
-// A path that is the report file itself would have the user's document
-// destroyed, or the output taken for a report.
-bool names_the_report_file(char** paths, const std::string& directory) {
-  for (int i = 0; i < 3; ++i) {
-    if (platform::names_entry(paths[i], directory, report_file_name)) {
-      std::fprintf(stderr, "can't use %s: it is the report file %s of the current directory\n", paths[i],
-                   report_file_name);
-      return true;
-    }
-  }
-  return false;
-}
-
-// A report file found here is not this run's: an interrupted run's, or
-// another user's. It goes before the worker starts, so that nothing stale is
-// ever printed as this run's report.
-bool remove_earlier_report() {
-  // delete_file removes only a regular file or a link.
-  if (platform::entry_at(report_file_name) == platform::Entry::none) return true;
-  if (platform::delete_file(report_file_name)) return true;
-  std::fprintf(stderr, "can't remove the %s that is in the current directory\n", report_file_name);
-  return false;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 4) print_usage();
 
-  std::string directory;
-  if (!platform::current_directory(&directory)) {
-    std::fputs("can't read the current directory\n", stderr);
+  // The run's report comes through a channel of its own, so runs that share
+  // a current directory share nothing there.
+  protocol::ReportPipe report;
+  platform::SystemError error;
+  if (!report.open(&error)) {
+    print_error("can't make the report channel: " + platform::describe(error));
     return 1;
   }
-  if (names_the_report_file(argv + 1, directory)) return 1;
-  // Runs in one directory share its report file: one at a time, from before
-  // the worker starts until its report is deleted. A directory that cannot
-  // be locked still runs, unserialised.
-  platform::DirectoryLock lock;
-  lock.acquire(directory);
-  if (!remove_earlier_report()) return 1;
-
-  std::string worker_path;
-  unsigned long exit_code = 0;
-  if (!locate_worker(argv[0], &worker_path) ||
-      spawn_process(worker_path, {"zemblat", argv[1], argv[2], argv[3]}, directory, 1, &exit_code) != 0) {
-    std::fprintf(stderr, "can't execute %s\n", "zemblat");
+  std::optional<std::string> worker_path = locate_worker(argv[0]);
+  RelayResult relayed = RelayResult::relayed;
+  std::optional<unsigned long> exit_code;
+  if (worker_path) {
+    exit_code = run_worker(*worker_path, {"zemblat", argv[1], argv[2], argv[3]}, report, [&](std::FILE* in) {
+      std::size_t lines = 0;
+      relayed = relay_report(in, &lines);
+    });
+  }
+  if (!exit_code) {
+    print_error("can't execute zemblat");
     return 1;
   }
-
-  std::size_t lines = 0;
-  switch (relay_report(&lines)) {
-    case RelayResult::cannot_open:
-    case RelayResult::cannot_write:
-      return 1;
-    case RelayResult::relayed:
-      break;
-  }
+  if (relayed != RelayResult::relayed) return 1;
   // Only a clean end of the worker means its report is the whole outcome.
-  if (exit_code != 0) {
-    std::fprintf(stderr, "zemblat ended abnormally (exit code %lu)\n", exit_code);
+  if (*exit_code != 0) {
+    print_error("zemblat ended abnormally (exit code " + std::to_string(*exit_code) + ")");
     return 1;
   }
   return 0;

@@ -237,15 +237,4 @@ Entry entry_at(const std::string& path) {
   return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode) ? Entry::regular_or_link : Entry::other;
 }
 
-bool names_entry(const std::string& path, const std::string& directory, const char* name) {
-  std::string resolved;
-  if (!resolve_final_links(path, &resolved)) return false;
-  std::string parent, last;
-  split_path(resolved, &parent, &last);
-  if (last != name) return false;
-  struct stat a, b;
-  return stat(parent.c_str(), &a) == 0 && stat(directory.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
-}
-
 }  // namespace platform

@@ -30,16 +30,6 @@ bool write_all(HANDLE file, const char* bytes, std::size_t size, SystemError* er
   return true;
 }
 
-std::wstring full_path(const std::wstring& path) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  return full;
-}
-
 // A name beside `target` that nothing has yet.
 std::string scratch_name(const std::string& target, int attempt) {
   return target + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) +
@@ -165,16 +155,6 @@ Entry entry_at(const std::string& path) {
   DWORD attributes = GetFileAttributesW(widen(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return Entry::none;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Entry::other : Entry::regular_or_link;
-}
-
-bool names_entry(const std::string& path, const std::string& directory, const char* name) {
-  std::wstring entry = full_path(widen(directory));
-  if (!entry.empty() && entry.back() != L'\\' && entry.back() != L'/') entry += L'\\';
-  entry += widen(name);
-  std::wstring full = full_path(widen(path));
-  // Names differ in case only as the file system sees them, which is not at all.
-  return CompareStringOrdinal(full.c_str(), static_cast<int>(full.size()), entry.c_str(),
-                              static_cast<int>(entry.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace platform

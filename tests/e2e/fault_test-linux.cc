@@ -49,11 +49,13 @@ class FaultTest : public testing::Test {
   }
 
   // Runs `script` with `sh` in a mount namespace of its own, in the work
-  // directory; $PLENDROW names the front end.
+  // directory; $PLENDROW names the front end and $ZEMBLAT the worker.
   test_support::ProcessResult in_mount_namespace(const std::string& script) {
     std::vector<std::string> argv{"unshare", "--mount"};
     if (geteuid() != 0) argv.push_back("--map-root-user");
-    argv.insert(argv.end(), {"sh", "-c", "PLENDROW=" + quoted(PLENDROW_PATH) + "\n" + script});
+    argv.insert(argv.end(), {"sh", "-c",
+                           "PLENDROW=" + quoted(PLENDROW_PATH) + "\nZEMBLAT=" +
+                               quoted((fs::path(PLENDROW_PATH).parent_path() / "zemblat").string()) + "\n" + script});
     return run_process(argv, work_.path().string());
   }
 
@@ -187,20 +189,23 @@ TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.txt"));
 }
 
+// A front-end run's report needs no room in the current directory; the
+// worker run on its own needs it for its report file.
 TEST_F(FaultTest, FullCurrentDirectorySaysSo) {
-  auto result = in_mount_namespace(
-      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && cd full && "
-      "(cat /dev/zero > filler 2>/dev/null; true) && \"$PLENDROW\" small.xml style.xsl out.txt");
+  const std::string full = "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && "
+                           "cd full && (cat /dev/zero > filler 2>/dev/null; true) && ";
+  auto result = in_mount_namespace(full + "\"$PLENDROW\" small.xml style.xsl out.txt");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
+  EXPECT_EQ(result.err, "");
+  result = in_mount_namespace(full + "\"$ZEMBLAT\" small.xml style.xsl out.txt");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "zemblat: can't write the report file plendrow.tmp: the disk is full\n"
-            "zemblat ended abnormally (exit code 1)\n");
+  EXPECT_EQ(result.err, "zemblat: can't write the report file plendrow.tmp: the disk is full\n");
 }
 
 TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
-  // Searchable and writable but not readable: the directory lock cannot
-  // open it, and the run goes on without it.
+  // Searchable and writable but not readable.
   auto result = as_unprivileged_user({"small.xml", "style.xsl", "out.txt"},
                                      fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
                                          fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
@@ -244,16 +249,17 @@ TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndTheDeviceStays) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-TEST_F(FaultTest, ReadOnlyCurrentDirectoryCannotOpenTheReport) {
-  auto result = in_mount_namespace(
-      "mkdir -p locked && cp small.xml style.xsl locked/ && "
-      "mount --bind locked locked && mount -o remount,bind,ro locked && "
-      "cd locked && \"$PLENDROW\" small.xml style.xsl out.txt");
+TEST_F(FaultTest, ReadOnlyCurrentDirectoryGivesTheOutputsReportLine) {
+  const std::string locked = "mkdir -p locked && cp small.xml style.xsl locked/ && "
+                             "mount --bind locked locked && mount -o remount,bind,ro locked && cd locked && ";
+  auto result = in_mount_namespace(locked + "\"$PLENDROW\" small.xml style.xsl out.txt");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "out.txt(0):can't create the output file: read-only file system\n");
+  EXPECT_EQ(result.err, "");
+  result = in_mount_namespace(locked + "\"$ZEMBLAT\" small.xml style.xsl out.txt");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "zemblat: can't create the report file plendrow.tmp: read-only file system\n"
-            "can't open plendrow.tmp\n");
+  EXPECT_EQ(result.err, "zemblat: can't create the report file plendrow.tmp: read-only file system\n");
 }
 
 TEST_F(FaultTest, SourceOrStylesheetThatIsNoReadableFileGivesAReportLine) {

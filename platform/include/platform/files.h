@@ -74,8 +74,4 @@ bool delete_file(const std::string& path);
 enum class Entry { none, regular_or_link, other };
 Entry entry_at(const std::string& path);
 
-/// Whether `path`, with the links at its end followed, is the entry `name`
-/// of `directory`: the file that a run would read or write there.
-bool names_entry(const std::string& path, const std::string& directory, const char* name);
-
 }  // namespace platform
