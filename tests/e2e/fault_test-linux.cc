@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -61,14 +62,17 @@ class FaultTest : public testing::Test {
 
   // Runs plendrow as a user whom permission bits stop: the test's own user,
   // or nobody when the tests run as root.
-  // The work directory gets `directory_mode`.
+  // The work directory gets `directory_mode`; the shell command `prelude`,
+  // when given, runs first, with the test's privileges, in the same process.
   test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args,
-                                                   fs::perms directory_mode = fs::perms::all) {
+                                                   fs::perms directory_mode = fs::perms::all,
+                                                   const std::string& prelude = "") {
     std::vector<std::string> argv;
+    if (!prelude.empty()) argv = {"sh", "-c", prelude + " && exec \"$@\"", "sh"};
     fs::path plendrow = PLENDROW_PATH;
     fs::permissions(work_.path(), directory_mode);
     if (geteuid() == 0) {
-      argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+      argv.insert(argv.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
       // The build tree may lie where that user cannot reach it.
       fs::path bin = work_.path() / "bin";
       fs::create_directory(bin);
@@ -106,6 +110,34 @@ class FaultTest : public testing::Test {
     }() + "</doc>");
   }
 
+  // What the work directory holds, at its top.
+  std::set<std::string> listing() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work_.path())) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // The files every test starts with, and `more`.
+  std::set<std::string> fixtures_and(std::set<std::string> more) const {
+    more.insert({"large.xml", "small.xml", "style.xsl"});
+    return more;
+  }
+
+  // Workers running in the work directory.
+  int workers_here() const {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::error_code ignored;
+      fs::path cwd = fs::read_symlink(entry.path() / "cwd", ignored);
+      if (ignored || cwd != fs::canonical(work_.path())) continue;
+      std::ifstream comm(entry.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      count += name == "zemblat";
+    }
+    return count;
+  }
+
   test_support::TempDir work_;
 };
 
@@ -123,23 +155,42 @@ TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
 }
 
-TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndTheNextRunPrintsOnlyItsOwn) {
+// A killed front end takes its worker along at once, also when its caller
+// ignores SIGTERM, which a worker would inherit, and leaves nothing behind.
+TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndLeavesNothing) {
   write_slow_transformation();
-  write_file(work_.path() / "bad.xml", "<a>");
-  // The front end is killed once its worker runs, as a build tool's time-out
-  // would; the worker must end with it, at once.
-  auto killed = run_process({"sh", "-c", quoted(PLENDROW_PATH) + " many.xml slow.xsl out.html & front=$!; "
-                                         "until pgrep -P $front -x zemblat >/dev/null; do sleep 0.01; done; "
-                                         "worker=$(pgrep -P $front -x zemblat); kill -KILL $front; "
-                                         "for i in $(seq 500); do kill -0 $worker 2>/dev/null || exit 0; sleep 0.01; done; "
-                                         "echo worker still running; exit 1"},
+  for (const char* caller : {"", "trap '' TERM; "}) {
+    SCOPED_TRACE(caller);
+    // The front end is killed once its worker runs, as a build tool's
+    // time-out would.
+    auto killed = run_process({"sh", "-c", "(" + std::string(caller) + "exec " + quoted(PLENDROW_PATH) +
+                                               " many.xml slow.xsl out.html) & front=$!; "
+                                               "until pgrep -P $front -x zemblat >/dev/null; do sleep 0.01; done; "
+                                               "worker=$(pgrep -P $front -x zemblat); kill -KILL $front; "
+                                               "for i in $(seq 500); do kill -0 $worker 2>/dev/null || exit 0; sleep 0.01; done; "
+                                               "echo worker still running; exit 1"},
+                              work_.path().string());
+    EXPECT_EQ(killed.exit_code, 0) << killed.out << killed.err;
+    EXPECT_EQ(listing(), fixtures_and({"many.xml", "slow.xsl"}));
+  }
+}
+
+// Killed as soon as it has started, the front end may not yet have started
+// its worker, or the worker may not yet have asked to end with it: either
+// way no worker may write the output afterwards.
+TEST_F(FaultTest, FrontEndKilledAtOnceLeavesNoWorkerThatWritesLater) {
+  write_slow_transformation();
+  // Killed after 0 to 15 ms, the span in which the worker starts.
+  auto killed = run_process({"sh", "-c", "for i in $(seq 0 30); do " + quoted(PLENDROW_PATH) +
+                                             " many.xml slow.xsl out$i.html & sleep $((i / 2)).$((i % 2 * 5))e-3; "
+                                             "kill -KILL $!; done"},
                             work_.path().string());
-  EXPECT_EQ(killed.exit_code, 0) << killed.out << killed.err;
-  auto next = run_process({PLENDROW_PATH, "bad.xml", "style.xsl", "out.txt"}, work_.path().string());
-  EXPECT_EQ(next.exit_code, 0) << next.err;
-  EXPECT_EQ(next.out.rfind("bad.xml(1):", 0), 0u) << next.out;
-  EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
-  EXPECT_FALSE(fs::exists(work_.path() / "plendrow.tmp"));
+  EXPECT_EQ(killed.exit_code, 0) << killed.err;
+  // Bounded only so that a failing test ends.
+  for (int waited = 0; waited < 6000 && workers_here() > 0; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(workers_here(), 0);
+  EXPECT_EQ(listing(), fixtures_and({"many.xml", "slow.xsl"}));
 }
 
 TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
@@ -213,6 +264,38 @@ TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out + result.err, "");
   EXPECT_EQ(read_file(work_.path() / "out.txt").size(), 10 * 100 + 2);
+}
+
+// The worker inherits the current directory: no program re-enters it by
+// its path, which a user who cannot search a parent directory cannot use.
+// (The documents lie elsewhere: the worker reads a relative path by its
+// absolute form.)
+TEST_F(FaultTest, CurrentDirectoryUnderAnUnsearchableParentStillRuns) {
+  fs::path here = work_.path() / "p" / "q";
+  fs::create_directories(here);
+  fs::permissions(here, fs::perms::all);
+  auto result = as_unprivileged_user({(work_.path() / "small.xml").string(), (work_.path() / "style.xsl").string(), "out.txt"},
+                                     fs::perms::all, "cd p/q && chmod 000 ..");
+  fs::permissions(work_.path() / "p", fs::perms::owner_all);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read_file(here / "out.txt").size(), 10 * 100 + 2);
+}
+
+// A current directory whose path is longer than PATH_MAX.
+TEST_F(FaultTest, CurrentDirectoryWithAPathLongerThanTheSystemsLimitStillRuns) {
+  const std::string name(230, 'd');
+  auto result = run_process(
+      {"bash", "-c",
+       "top=$PWD; for i in $(seq 20); do mkdir " + name + " && cd " + name + " || exit 9; done; "
+       "[ ${#PWD} -gt 4653 ] || exit 8; " + quoted(PLENDROW_PATH) + " \"$top/small.xml\" \"$top/style.xsl\" out.txt; "
+       "status=$?; wc -c < out.txt; " + quoted(PLENDROW_PATH) + " missing.xml \"$top/style.xsl\" out.txt; "
+       "cd \"$top\" && rm -rf " + name + "; exit $status"},
+      work_.path().string());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), "1002\n");
+  EXPECT_EQ(result.out.compare(5, 12, "missing.xml("), 0) << result.out;
 }
 
 TEST_F(FaultTest, OutputOnAFullFileSystemLeavesTheEarlierFileAndNoScratchFile) {
