@@ -16,10 +16,6 @@ int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-ReportChannelEnd::~ReportChannelEnd() {
-  if (is_open()) ::close(descriptor(handle_));
-}
-
 // Only a pipe open for writing: a number that names anything else (a file
 // the caller left open, the terminal) is never written to.
 bool ReportChannelEnd::adopt(std::uint64_t number, platform::SystemError* error) {
@@ -40,29 +36,8 @@ bool ReportChannelEnd::adopt(std::uint64_t number, platform::SystemError* error)
   }
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   handle_ = fd;
+  file_.adopt(fd);
   return true;
-}
-
-bool ReportChannelEnd::write(const char* bytes, std::size_t size, platform::SystemError* error) {
-  while (size > 0) {
-    ssize_t n = ::write(descriptor(handle_), bytes, size);
-    if (n == -1 && errno == EINTR) continue;
-    if (n == -1) {
-      *error = platform::SystemError{errno};
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool ReportChannelEnd::close(platform::SystemError* error) {
-  int fd = descriptor(handle_);
-  handle_ = -1;
-  if (::close(fd) == 0) return true;
-  *error = platform::SystemError{errno};
-  return false;
 }
 
 // A pipe whose every reading end is closed polls as an error on its writing

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/files.h"
 #include "platform/system_error.h"
 
 namespace protocol {
@@ -11,24 +12,22 @@ namespace protocol {
 /// The writing end that the worker inherited from its front end.
 class ReportChannelEnd {
  public:
-  ReportChannelEnd() = default;
-  ~ReportChannelEnd();
-  ReportChannelEnd(const ReportChannelEnd&) = delete;
-  ReportChannelEnd& operator=(const ReportChannelEnd&) = delete;
-
   /// Takes over the descriptor or handle `number`. Refuses, with the system's
   /// error, a number that is no pipe this process may write.
   bool adopt(std::uint64_t number, platform::SystemError* error);
   /// Writes all of `bytes`.
-  bool write(const char* bytes, std::size_t size, platform::SystemError* error);
-  bool close(platform::SystemError* error);
-  bool is_open() const { return handle_ != -1; }
+  bool write(const char* bytes, std::size_t size, platform::SystemError* error) {
+    return file_.write(bytes, size, error);
+  }
+  bool close(platform::SystemError* error) { return file_.close(error); }
+  bool is_open() const { return file_.is_open(); }
 
   /// Whether nothing reads the channel any more: the front end has ended.
   bool reader_gone() const;
 
  private:
-  std::intptr_t handle_ = -1;
+  platform::OutputFile file_;
+  std::intptr_t handle_ = -1;  // what file_ writes to, for reader_gone
 };
 
 }  // namespace protocol

@@ -240,19 +240,37 @@ TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.txt"));
 }
 
-// A front-end run's report needs no room in the current directory; the
-// worker run on its own needs it for its report file.
-TEST_F(FaultTest, FullCurrentDirectorySaysSo) {
-  const std::string full = "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && "
-                           "cd full && (cat /dev/zero > filler 2>/dev/null; true) && ";
-  auto result = in_mount_namespace(full + "\"$PLENDROW\" small.xml style.xsl out.txt");
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
-  EXPECT_EQ(result.err, "");
-  result = in_mount_namespace(full + "\"$ZEMBLAT\" small.xml style.xsl out.txt");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "zemblat: can't write the report file plendrow.tmp: the disk is full\n");
+// A front-end run's report needs no room in the current directory: the
+// output's report line says what is wrong with it. The worker run on its
+// own needs room for its report file.
+TEST_F(FaultTest, CurrentDirectoryThatTakesNoFileGivesTheOutputsReportLine) {
+  struct Case {
+    const char* name;
+    std::string set_up;  // a shell command that ends in the directory
+    std::string front_end_out;
+    std::string worker_err;
+  };
+  for (const Case& c :
+       {Case{"Full",
+             "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && "
+             "cd full && (cat /dev/zero > filler 2>/dev/null; true)",
+             "out.txt(0):can't write the output file: the disk is full\n",
+             "zemblat: can't write the report file plendrow.tmp: the disk is full\n"},
+        Case{"ReadOnly",
+             "mkdir -p locked && cp small.xml style.xsl locked/ && "
+             "mount --bind locked locked && mount -o remount,bind,ro locked && cd locked",
+             "out.txt(0):can't create the output file: read-only file system\n",
+             "zemblat: can't create the report file plendrow.tmp: read-only file system\n"}}) {
+    SCOPED_TRACE(c.name);
+    auto result = in_mount_namespace(c.set_up + " && \"$PLENDROW\" small.xml style.xsl out.txt");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, c.front_end_out);
+    EXPECT_EQ(result.err, "");
+    result = in_mount_namespace(c.set_up + " && \"$ZEMBLAT\" small.xml style.xsl out.txt");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.worker_err);
+  }
 }
 
 TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
@@ -330,19 +348,6 @@ TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndTheDeviceStays) {
   EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
   EXPECT_TRUE(fs::is_symlink(work_.path() / "out.txt"));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
-}
-
-TEST_F(FaultTest, ReadOnlyCurrentDirectoryGivesTheOutputsReportLine) {
-  const std::string locked = "mkdir -p locked && cp small.xml style.xsl locked/ && "
-                             "mount --bind locked locked && mount -o remount,bind,ro locked && cd locked && ";
-  auto result = in_mount_namespace(locked + "\"$PLENDROW\" small.xml style.xsl out.txt");
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "out.txt(0):can't create the output file: read-only file system\n");
-  EXPECT_EQ(result.err, "");
-  result = in_mount_namespace(locked + "\"$ZEMBLAT\" small.xml style.xsl out.txt");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "zemblat: can't create the report file plendrow.tmp: read-only file system\n");
 }
 
 TEST_F(FaultTest, SourceOrStylesheetThatIsNoReadableFileGivesAReportLine) {

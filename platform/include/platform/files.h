@@ -21,6 +21,8 @@ class OutputFile {
   /// Creates the file at `path`, or empties the regular file there. A link,
   /// a FIFO, a device or a directory at `path` is refused, never opened.
   bool create_regular(const std::string& path, SystemError* error);
+  /// Takes over `handle`, a descriptor or HANDLE open for writing.
+  void adopt(std::intptr_t handle) { handle_ = handle; }
   /// Writes all of `bytes`.
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the file. A close can still fail to write what the system held
