@@ -1,12 +1,35 @@
 #include "link_resolution.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+
+#include "lookup_directory.h"
 
 namespace platform {
+
+namespace {
+
+// The directory part of `path`, opened from `base`: where its last part
+// lies.
+bool enter_directory_of(int base, const std::string& path, FinalEntry* entry) {
+  std::string directory, name;
+  split_path(path, &directory, &name);
+  if (name.empty() || name == "." || name == "..") {
+    errno = EISDIR;
+    return false;
+  }
+  int fd = open_lookup_directory(base, directory.c_str());
+  if (fd == -1) return false;
+  entry->directory.reset(fd);
+  entry->name = name;
+  return true;
+}
+
+}  // namespace
 
 void split_path(const std::string& path, std::string* directory, std::string* name) {
   std::size_t slash = path.rfind('/');
@@ -19,27 +42,23 @@ void split_path(const std::string& path, std::string* directory, std::string* na
   *name = path.substr(slash + 1);
 }
 
-bool resolve_final_links(const std::string& path, std::string* resolved) {
-  std::string current = path;
+bool locate_final_entry(int base, const std::string& path, FinalEntry* entry) {
+  if (!enter_directory_of(base, path, entry)) return false;
   for (int links = 0; links < 40; ++links) {
     struct stat status;
-    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-      *resolved = current;
+    if (fstatat(entry->directory.get(), entry->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(status.st_mode)) {
       return true;
     }
-    std::vector<char> target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
-    ssize_t length = readlink(current.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
-      *resolved = current;
-      return true;
-    }
-    std::string next(target.data(), static_cast<std::size_t>(length));
-    if (!next.empty() && next[0] != '/') {
-      std::string directory, name;
-      split_path(current, &directory, &name);
-      next = directory + "/" + next;
-    }
-    current = next;
+    char target[PATH_MAX];
+    ssize_t length = readlinkat(entry->directory.get(), entry->name.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return true;
+    std::string next(target, static_cast<std::size_t>(length));
+    // An absolute target starts again from the root; a relative one from
+    // the directory that holds the link.
+    FinalEntry from_link;
+    if (!enter_directory_of(next[0] == '/' ? AT_FDCWD : entry->directory.get(), next, &from_link)) return false;
+    *entry = std::move(from_link);
   }
   errno = ELOOP;
   return false;

@@ -17,6 +17,7 @@
 
 #include "temp_dir.h"
 #include "test_process.h"
+#include "unprivileged_user.h"
 
 namespace fs = std::filesystem;
 using test_support::read_file;
@@ -60,30 +61,17 @@ class FaultTest : public testing::Test {
     return run_process(argv, work_.path().string());
   }
 
-  // Runs plendrow as a user whom permission bits stop: the test's own user,
-  // or nobody when the tests run as root.
-  // The work directory gets `directory_mode`; the shell command `prelude`,
+  // Runs plendrow as a user whom permission bits stop, in the work
+  // directory, which gets `directory_mode`. The shell command `prelude`,
   // when given, runs first, with the test's privileges, in the same process.
   test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args,
                                                    fs::perms directory_mode = fs::perms::all,
                                                    const std::string& prelude = "") {
+    fs::permissions(work_.path(), directory_mode);
     std::vector<std::string> argv;
     if (!prelude.empty()) argv = {"sh", "-c", prelude + " && exec \"$@\"", "sh"};
-    fs::path plendrow = PLENDROW_PATH;
-    fs::permissions(work_.path(), directory_mode);
-    if (geteuid() == 0) {
-      argv.insert(argv.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-      // The build tree may lie where that user cannot reach it.
-      fs::path bin = work_.path() / "bin";
-      fs::create_directory(bin);
-      fs::permissions(bin, fs::perms::all);
-      for (const char* program : {"plendrow", "zemblat"}) {
-        fs::copy_file(plendrow.parent_path() / program, bin / program,
-                      fs::copy_options::overwrite_existing);
-      }
-      plendrow = bin / "plendrow";
-    }
-    argv.push_back(plendrow.string());
+    std::vector<std::string> plendrow = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
+    argv.insert(argv.end(), plendrow.begin(), plendrow.end());
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, work_.path().string());
   }
@@ -93,6 +81,17 @@ class FaultTest : public testing::Test {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind(path + "(", 0), 0u) << result.out;
     EXPECT_NE(result.out.find("):"), std::string::npos) << result.out;
+  }
+
+  // huge.xml, whose output takes long enough to be caught being written;
+  // returns that output, whole, or "" when it cannot be made.
+  std::string write_huge_source() {
+    write_file(work_.path() / "huge.xml", source_of(200000));
+    auto whole = run_process({PLENDROW_PATH, "huge.xml", "style.xsl", "whole.txt"}, work_.path().string());
+    EXPECT_EQ(whole.out + whole.err, "");
+    std::string complete = read_file(work_.path() / "whole.txt");
+    fs::remove(work_.path() / "whole.txt");
+    return complete;
   }
 
   // many.xml and slow.xsl: a transformation slow enough to be caught
@@ -194,14 +193,8 @@ TEST_F(FaultTest, FrontEndKilledAtOnceLeavesNoWorkerThatWritesLater) {
 }
 
 TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
-  write_file(work_.path() / "huge.xml", source_of(200000));
-  std::string complete;
-  {
-    auto whole = run_process({PLENDROW_PATH, "huge.xml", "style.xsl", "whole.txt"}, work_.path().string());
-    ASSERT_EQ(whole.out + whole.err, "");
-    complete = read_file(work_.path() / "whole.txt");
-    fs::remove(work_.path() / "whole.txt");
-  }
+  std::string complete = write_huge_source();
+  ASSERT_NE(complete, "");
   for (int delay_ms : {0, 10, 20, 40, 60, 80, 100, 150, 200, 300}) {
     SCOPED_TRACE(delay_ms);
     write_file(work_.path() / "out.txt", "earlier");
@@ -216,6 +209,52 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
     fs::remove(work_.path() / "plendrow.tmp");
+  }
+}
+
+TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole) {
+  // Files that may be written but not replaced get the whole text copied in
+  // at the end: a 0555 directory, and a sticky one of another user, where
+  // the new file is made but cannot take the target's place. The worker ends
+  // with its front end, but never halfway through that copy.
+  std::string complete = write_huge_source();
+  ASSERT_NE(complete, "");
+  std::vector<std::string> directories{"locked"};
+  if (geteuid() == 0) directories.push_back("sticky");
+  fs::permissions(work_.path(), fs::perms::all);
+  std::vector<std::string> plendrow = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
+  std::string command;
+  for (const std::string& word : plendrow) command += quoted(word) + " ";
+  for (const std::string& directory : directories) {
+    fs::path dir = work_.path() / directory;
+    fs::create_directory(dir);
+    for (int delay_ms : {0, 20, 50, 100, 150, 200, 300}) {
+      SCOPED_TRACE(directory + " after " + std::to_string(delay_ms) + " ms");
+      fs::permissions(dir, fs::perms::all);
+      write_file(dir / "out.txt", "earlier");
+      fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                         fs::perms::others_exec));
+      fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
+                                                 : fs::perms::owner_read | fs::perms::owner_exec |
+                                                       fs::perms::group_read | fs::perms::group_exec |
+                                                       fs::perms::others_read | fs::perms::others_exec);
+      auto killed = run_process(
+          {"sh", "-c", command + "huge.xml style.xsl " + directory + "/out.txt & front=$!; "
+                       "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
+                       "worker=$(pgrep -P $front -x zemblat); sleep " + std::to_string(delay_ms / 1000.0) + "; "
+                       "kill -KILL $front; "
+                       // Ended: gone, or a zombie that nobody has reaped yet.
+                       "for i in $(seq 500); do case $(ps -o stat= -p \"${worker:-0}\") in ''|Z*) exit 0;; esac; "
+                       "sleep 0.01; done; echo worker still running; exit 1"},
+          work_.path().string());
+      EXPECT_EQ(killed.out, "");
+      std::string now = read_file(dir / "out.txt");
+      EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+      EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+      fs::remove(work_.path() / "plendrow.tmp");
+    }
   }
 }
 

@@ -39,8 +39,13 @@ class OutputFile {
 /// completed, the path keeps what it held: the earlier file, untouched, or
 /// nothing. A link at the path is followed: the new file takes the place of
 /// the file the link points to, with that file's permissions, and the link
-/// stays. A target that nothing can stand in for (a device, a FIFO) is
-/// written in place.
+/// stays. An existing file is replaced only when this process may write it,
+/// as the system decides for anyone opening it. A target that nothing can
+/// stand in for (a device, a FIFO, a pipe) is written in place; so is a
+/// file that may be written while no new file can take its place (its
+/// directory takes no new file, or only its owner may replace it there):
+/// the whole new text is held elsewhere until commit and only then copied
+/// into it.
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -49,7 +54,12 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+  /// Starts the new version of the file at `path`, taken from the current
+  /// directory.
   bool create(const std::string& path, SystemError* error);
+  /// The same with `path` taken from the directory open as `directory` (a
+  /// descriptor, on POSIX) where it is relative.
+  bool create_at(std::intptr_t directory, const std::string& path, SystemError* error);
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
@@ -57,10 +67,14 @@ class ReplacementFile {
  private:
   void discard();
 
-  std::intptr_t handle_ = -1;
-  std::string target_;   // the file to replace, links resolved
+  // Each platform keeps what it needs of these.
+  std::intptr_t handle_ = -1;         // what is written: the new file, or the target in place
+  std::intptr_t target_handle_ = -1;  // the target itself, open for writing
+  std::intptr_t directory_ = -1;      // the directory that holds the target
+  std::string target_;   // the file to replace: its path, or its name in directory_
   std::string scratch_;  // the new file's own name, while it has one
   bool in_place_ = false;
+  bool held_ = false;  // the new file is nameless and elsewhere, to be copied into the target
 };
 
 /// Opens the regular file at `path` for reading in binary mode, without
