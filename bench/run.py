@@ -12,8 +12,8 @@ in one directory, a fixed number at a time, and times the whole batch.
 """
 
 import argparse
-import concurrent.futures
 import os
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -161,21 +161,22 @@ def bench_stylesheet(style, size, doc, runs, processors, work):
 
 def run_batch(processor, doc, sheet, jobs, at_once, work):
     """Runs `jobs` transformations of doc in work, each to its own output, at_once at a time, as a
-    parallel build does; returns the wall milliseconds of the whole batch and the first failure seen."""
+    parallel build does (a make pattern of one target per output, make -j); returns the wall
+    milliseconds of the whole batch and the first failure seen."""
     for old in work.glob("out*.html"):
         old.unlink()
-
-    def one(i):
-        done = subprocess.run(processor.command(str(doc), sheet, f"out{i}.html"), cwd=work,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if done.returncode != 0 or done.stdout:
-            return f"exit {done.returncode}: {done.stdout[:200].decode(errors='replace')}"
-        return None
-
+    targets = [f"out{i}.html" for i in range(jobs)]
+    rules = [f"all: {' '.join(targets)}", ".PHONY: all"]
+    for target in targets:
+        rules += [f"{target}:", "\t" + shlex.join(processor.command(str(doc), sheet, target))]
+    (work / "Makefile").write_text("\n".join(rules) + "\n")
     start = time.perf_counter()
-    with concurrent.futures.ThreadPoolExecutor(max_workers=at_once) as pool:
-        failures = [f for f in pool.map(one, range(jobs)) if f]
-    return (time.perf_counter() - start) * 1000, failures[0] if failures else None
+    done = subprocess.run(["make", "-s", f"-j{at_once}"], cwd=work, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    ms = (time.perf_counter() - start) * 1000
+    if done.returncode != 0 or done.stdout:
+        return ms, f"exit {done.returncode}: {done.stdout[:200].decode(errors='replace')}"
+    return ms, None
 
 
 def bench_parallel(style, doc, jobs, at_once, runs, mine, xsltproc, work):
@@ -304,9 +305,10 @@ def main():
     plendrow = args.plendrow.resolve()
     if not os.access(plendrow, os.X_OK):
         parser.error(f"no plendrow program at {plendrow}: build it or pass --plendrow PATH")
-    for needed, package in [("/usr/bin/time", "time"), (shutil.which("xsltproc"), "xsltproc")]:
+    for needed, package in [("/usr/bin/time", "time"), (shutil.which("xsltproc"), "xsltproc"),
+                            (shutil.which("make"), "make")]:
         if not needed or not os.access(needed, os.X_OK):
-            parser.error(f"needs {needed or 'xsltproc'}: apt-get install {package}")
+            parser.error(f"needs {needed or package}: apt-get install {package}")
     args.data.mkdir(parents=True, exist_ok=True)
 
     mine, xsltproc, peers = find_processors(plendrow)
