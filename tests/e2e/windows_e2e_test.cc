@@ -204,13 +204,21 @@ TEST_F(WindowsFrontEndTest, ReportLineInAConsoleShowsItsCharacters) {
   install_worker(bin_);
   const std::string line = "caf\xC3\xA9 \xE2\x82\xAC" "5 \xCE\xA9.xml(0):no \xC5\x93uvre";
   write_file(root_.path() / "report", line + "\r\n");
-  fs::path shown = root_.path() / "screen";
-  auto result = test_support::finish_process(test_support::start_process_with_console(
-      {text(test_support::beside_test("console_screen.exe")), text(shown), text(bin_ / "plendrow.exe"), "a.xml",
-       "b.xsl", "c.html"},
-      text(work_), {"STAND_IN_REPORT=" + text(root_.path() / "report"), "STAND_IN_RECORD=" + text(record_)}));
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_file(shown), line + "\n");
+  // The front end's own message follows the report line, on standard error,
+  // through the same console.
+  for (const char* exit_code : {"0", "1"}) {
+    SCOPED_TRACE(exit_code);
+    fs::path shown = root_.path() / "screen";
+    auto result = test_support::finish_process(test_support::start_process_with_console(
+        {text(test_support::beside_test("console_screen.exe")), text(shown), text(bin_ / "plendrow.exe"), "a.xml",
+         "b.xsl", "c.html"},
+        text(work_),
+        {"STAND_IN_REPORT=" + text(root_.path() / "report"), "STAND_IN_RECORD=" + text(record_),
+         std::string("STAND_IN_EXIT=") + exit_code}));
+    EXPECT_EQ(result.exit_code, std::stoi(exit_code)) << result.err;
+    EXPECT_EQ(read_file(shown), line + "\n" +
+                                    (std::string(exit_code) == "0" ? "" : "zemblat ended abnormally (exit code 1)\n"));
+  }
 }
 
 TEST_F(WindowsFrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
