@@ -4,12 +4,14 @@
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(PLENDROW_LINUX ON)
   # The running program's file from /proc/self/exe, nameless output files
-  # (O_TMPFILE), directories opened for lookups alone (O_PATH), and the
-  # parent-death signal.
+  # (O_TMPFILE), directories opened for lookups alone (O_PATH), the
+  # parent-death signal, and paths that the kernel keeps beneath a directory
+  # (openat2 with RESOLVE_BENEATH).
   set(PLENDROW_POSIX_SYSTEM_SOURCES
     ${PROJECT_SOURCE_DIR}/platform/linux/anonymous_file-linux.cc
     ${PROJECT_SOURCE_DIR}/platform/linux/executable_path-linux.cc
     ${PROJECT_SOURCE_DIR}/platform/linux/lookup_directory-linux.cc
+    ${PROJECT_SOURCE_DIR}/platform/linux/open_beneath-linux.cc
     ${PROJECT_SOURCE_DIR}/platform/linux/process_lifetime-linux.cc)
   # The name under which the runtime package installs the EXSLT library.
   set(PLENDROW_EXSLT_LIBRARY "libexslt.so.0")
@@ -25,6 +27,7 @@ else()
     ${PROJECT_SOURCE_DIR}/platform/posix/anonymous_file-posix.cc
     ${PROJECT_SOURCE_DIR}/platform/posix/executable_path-posix.cc
     ${PROJECT_SOURCE_DIR}/platform/posix/lookup_directory-posix.cc
+    ${PROJECT_SOURCE_DIR}/platform/posix/open_beneath-posix.cc
     ${PROJECT_SOURCE_DIR}/platform/posix/process_lifetime-posix.cc)
   set(PLENDROW_EXSLT_LIBRARY "${CMAKE_SHARED_LIBRARY_PREFIX}exslt${CMAKE_SHARED_LIBRARY_SUFFIX}")
   set(PLENDROW_FRONT_END_LINK_OPTIONS)

@@ -27,7 +27,7 @@ unsigned long wait_for(pid_t pid) {
 
 }  // namespace
 
-std::optional<unsigned long> run_worker(const std::string& path, const std::vector<std::string>& arguments,
+WorkerRun run_worker(const std::string& path, const std::vector<std::string>& arguments,
                                         protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -36,14 +36,15 @@ std::optional<unsigned long> run_worker(const std::string& path, const std::vect
   // The front end starts no other program, so its own environment is the
   // worker's.
   std::string number = protocol::format_channel_number(static_cast<std::uint64_t>(report.writing_end()));
-  if (setenv(protocol::report_channel_variable, number.c_str(), 1) != 0) return std::nullopt;
+  if (setenv(protocol::report_channel_variable, number.c_str(), 1) != 0) return WorkerRun{};
   // glibc's posix_spawn reports a failed exec as its result, so a program
   // that cannot run is a failed start. It returns the error number rather
   // than setting errno.
   pid_t pid = -1;
   int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
   report.close_writing_end();
-  if (error != 0) return std::nullopt;
+  if (error == E2BIG) return WorkerRun{WorkerRun::Start::arguments_too_long};
+  if (error != 0) return WorkerRun{};
   relay(report.reading_end());
-  return wait_for(pid);
+  return WorkerRun{WorkerRun::Start::started, wait_for(pid)};
 }

@@ -7,6 +7,18 @@
 
 namespace {
 
+// CreateProcess takes a command line of at most 32,767 UTF-16 units, its
+// terminating NUL included; CreateProcessA converts from the code page first,
+// where a character of one to four bytes becomes one or two units.
+bool fits_a_command_line(const std::string& command_line) {
+  const int limit = 32767;
+  if (command_line.size() < static_cast<std::size_t>(limit)) return true;
+  if (command_line.size() >= 4 * static_cast<std::size_t>(limit)) return false;
+  int units = MultiByteToWideChar(CP_ACP, 0, command_line.data(), static_cast<int>(command_line.size()),
+                                  nullptr, 0);
+  return units > 0 && units < limit;
+}
+
 // Owns a HANDLE.
 class Handle {
  public:
@@ -97,9 +109,13 @@ bool in_job(HANDLE process, HANDLE job) {
 
 }  // namespace
 
-std::optional<unsigned long> run_worker(const std::string& path, const std::vector<std::string>& arguments,
+WorkerRun run_worker(const std::string& path, const std::vector<std::string>& arguments,
                                         protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay) {
   std::string command_line = join_command_line(arguments);
+  if (!fits_a_command_line(command_line)) {
+    report.close_writing_end();
+    return WorkerRun{WorkerRun::Start::arguments_too_long};
+  }
   HANDLE channel = reinterpret_cast<HANDLE>(report.writing_end());
   std::string number = protocol::format_channel_number(reinterpret_cast<std::uintptr_t>(channel));
   Handle job(new_job_ending_with_its_handle());
@@ -113,12 +129,12 @@ std::optional<unsigned long> run_worker(const std::string& path, const std::vect
                  (create_suspended(path, command_line, channel, job.get(), &process) ||
                   create_suspended(path, command_line, channel, nullptr, &process));
   report.close_writing_end();
-  if (!started) return std::nullopt;
+  if (!started) return WorkerRun{};
   Handle worker(process.hProcess), thread(process.hThread);
   if (!in_job(worker.get(), job.get())) {
     TerminateProcess(worker.get(), 1);
     WaitForSingleObject(worker.get(), INFINITE);
-    return std::nullopt;
+    return WorkerRun{};
   }
   ResumeThread(thread.get());
 
@@ -126,5 +142,5 @@ std::optional<unsigned long> run_worker(const std::string& path, const std::vect
   DWORD code = STILL_ACTIVE;
   if (WaitForSingleObject(worker.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(worker.get(), &code))
     code = STILL_ACTIVE;
-  return code;
+  return WorkerRun{WorkerRun::Start::started, code};
 }

@@ -1,5 +1,6 @@
-// Any three paths given to the front end come back unchanged from the
-// Windows worker command line it builds, through the worker's own splitter.
+// Any three paths and any number of parameters given to the front end come
+// back unchanged from the Windows worker command line it builds, through the
+// worker's own splitter.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -32,10 +33,12 @@ std::wstring units_of(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   std::vector<std::string> arguments{"zemblat", argument(input), argument(input), argument(input)};
+  std::size_t parameters = input.ConsumeIntegralInRange<std::size_t>(0, 24);
+  for (std::size_t i = 0; i < parameters; ++i) arguments.push_back(argument(input) + "=" + argument(input));
   std::wstring line = units_of(join_command_line(arguments));
-  std::vector<std::wstring> tokens = split_arguments(text_after_program_name(line.c_str()));
-  if (tokens.size() != 4 || !tokens[0].empty()) std::abort();
-  for (std::size_t i = 1; i < 4; ++i) {
+  std::vector<std::wstring> tokens = split_arguments(text_after_program_name(line.c_str()), all_tokens);
+  if (tokens.size() != arguments.size() || !tokens[0].empty()) std::abort();
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (tokens[i] != units_of(arguments[i])) std::abort();
   }
   return 0;

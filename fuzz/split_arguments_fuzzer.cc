@@ -1,7 +1,10 @@
-// The worker's splitter on any text: element 0 empty, at most ten tokens,
-// and text without quotes split on blanks and tabs alone.
+// The worker's splitter on any text: element 0 empty, at most ten tokens by
+// default and every one with all_tokens, and text without quotes split on
+// blanks and tabs alone.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,5 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::wstring> tokens = split_arguments(text);
   if (tokens.empty() || tokens.size() > 11 || !tokens[0].empty()) std::abort();
   if (text.find(L'"') == std::wstring::npos && tokens != split_on_blanks(text, 10)) std::abort();
+  std::vector<std::wstring> all = split_arguments(text, all_tokens);
+  if (all.empty() || !all[0].empty() || !std::equal(tokens.begin(), tokens.end(), all.begin())) std::abort();
+  if (text.find(L'"') == std::wstring::npos &&
+      all != split_on_blanks(text, std::numeric_limits<std::size_t>::max()))
+    std::abort();
   return 0;
 }

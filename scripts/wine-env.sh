@@ -5,7 +5,8 @@
 #                            creates PREFIX on first use, starts its server;
 #                            with DOUBLE_DLL, the double of the XML DOM
 #                            component (tests/component_double), registers it
-#                            there as "Microsoft.XMLDOM"
+#                            there as "Microsoft.XMLDOM" and the ProgIDs of
+#                            the component's XSLT objects
 #   wine_prefix_down PREFIX  stops its server and every program in it
 # Both leave WINEPREFIX and the rest of the environment exported.
 
@@ -24,20 +25,29 @@ wine_use_prefix() {  # PREFIX
   unset DISPLAY WAYLAND_DISPLAY
 }
 
-# The double's class, as tests/component_double/dll_entry.cc defines it.
-wine_double_clsid='{9FC3B789-5454-485B-93D8-BC83323EB2E3}'
+# The double's classes, as tests/component_double/dll_entry.cc defines them:
+# the ProgID each serves in the double's prefix, its CLSID and its threading
+# model.
+wine_double_classes=(
+  "Microsoft.XMLDOM {9FC3B789-5454-485B-93D8-BC83323EB2E3} Apartment"
+  "Msxml2.FreeThreadedDOMDocument {4C4D4C0E-7D3A-4F7B-9A35-0E5B1F6F2A61} Both"
+  "Msxml2.XSLTemplate {B0F3E1D2-51C4-4E8A-8F0D-6A2C9D7E4B13} Both"
+)
 
-# Makes the ProgID "Microsoft.XMLDOM" name the double's class, served by
-# DLL, in this prefix only: the ProgID's CLSID, without the CurVer that
-# would lead to Wine's own class, and the class's in-process server.
+# Makes each of those ProgIDs name the double's class, served by DLL, in this
+# prefix only: the ProgID's CLSID, without the CurVer that would lead to
+# Wine's own class, and the class's in-process server.
 wine_register_double() {  # DLL
-  local classes='HKLM\Software\Classes' dll
+  local classes='HKLM\Software\Classes' dll entry progid clsid model server
   dll=$("$wine_loader" winepath -w "$1" 2>/dev/null) || return 1
-  local server="$classes\\CLSID\\$wine_double_clsid\\InprocServer32"
-  "$wine_loader" reg add "$classes\\Microsoft.XMLDOM\\CLSID" /ve /d "$wine_double_clsid" /f &&
-    { "$wine_loader" reg delete "$classes\\Microsoft.XMLDOM\\CurVer" /f || true; } &&
-    "$wine_loader" reg add "$server" /ve /d "$dll" /f &&
-    "$wine_loader" reg add "$server" /v ThreadingModel /d Apartment /f
+  for entry in "${wine_double_classes[@]}"; do
+    read -r progid clsid model <<<"$entry"
+    server="$classes\\CLSID\\$clsid\\InprocServer32"
+    "$wine_loader" reg add "$classes\\$progid\\CLSID" /ve /d "$clsid" /f &&
+      { "$wine_loader" reg delete "$classes\\$progid\\CurVer" /f || true; } &&
+      "$wine_loader" reg add "$server" /ve /d "$dll" /f &&
+      "$wine_loader" reg add "$server" /v ThreadingModel /d "$model" /f || return 1
+  done
 }
 
 wine_prefix_up() {  # PREFIX [DOUBLE_DLL]

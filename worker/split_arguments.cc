@@ -1,5 +1,7 @@
 #include "split_arguments.h"
 
+#include <limits>
+
 namespace {
 
 bool is_separator(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -22,7 +24,11 @@ const wchar_t* text_after_program_name(const wchar_t* command_line) {
 std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args) {
   const wchar_t quote = L'"';
   const wchar_t backslash = L'\\';
-  std::vector<std::wstring> tokens(static_cast<std::size_t>(max_args < 0 ? 0 : max_args) + 1);
+  const std::size_t limit = max_args == all_tokens ? std::numeric_limits<std::size_t>::max()
+                            : max_args < 0          ? 0
+                                                    : static_cast<std::size_t>(max_args);
+  // Elements are made as tokens are found: a limit reserves nothing.
+  std::vector<std::wstring> tokens(1);
   std::size_t n = 0;
   bool in_token = false;
   bool in_quotes = false;
@@ -35,7 +41,8 @@ std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args
       continue;
     }
     if (!in_token) {
-      if (n == tokens.size() - 1) break;
+      if (n == limit) break;
+      tokens.emplace_back();
       ++n;
       in_token = true;
     }
@@ -62,7 +69,5 @@ std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args
       ++i;
     }
   }
-  tokens.resize(n + 1);
-  tokens.shrink_to_fit();
   return tokens;
 }

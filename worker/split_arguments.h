@@ -15,5 +15,9 @@ const wchar_t* text_after_program_name(const wchar_t* command_line);
 /// tabs; a quote preceded by 2k backslashes gives k backslashes and opens or
 /// closes such a run, one preceded by 2k+1 gives k backslashes and a quote,
 /// and backslashes before anything else stay as they are. The scan stops at
-/// the first character of a token past `max_args`.
+/// the first character of a token past `max_args`; with all_tokens it takes
+/// every token.
 std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args = 10);
+
+/// split_arguments's limit that takes every token of the text.
+constexpr int all_tokens = -1;

@@ -15,12 +15,15 @@
 #include "document_parsing.h"
 #include "exslt_loading.h"
 #include "file_input.h"
+#include "files_read.h"
 #include "library_handles.h"
 #include "library_setup.h"
 #include "memory.h"
 #include "output_writer.h"
 #include "result_output.h"
 #include "stylesheet_checks.h"
+#include "stylesheet_parameters.h"
+#include "written_documents.h"
 
 namespace {
 
@@ -94,8 +97,13 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<ReportLine> transform(const std::string& style_path) {
+// Files that the stylesheet writes go beneath the output file's directory;
+// hrefs resolve against the output file, as libxslt resolves them when it
+// is told the output file.
+std::optional<ReportLine> transform(const std::string& style_path, const std::string& output_path,
+                                    const std::vector<StylesheetParameter>& parameters) {
   if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, "out of memory"};
+  engine::WrittenDocuments written(output_path);
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
   int state;
@@ -105,10 +113,14 @@ std::optional<ReportLine> transform(const std::string& style_path) {
     xsltSetCtxtParseOptions(context.get(), engine::parse_options);
     xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
     log.watch(context.get());
+    written.watch(context.get());
     xsltSetTransformErrorFunc(context.get(), &log, engine::add_to_log_from_context);
-    result_document =
-        xsltApplyStylesheetUser(stylesheet, source_document, nullptr, nullptr, nullptr, context.get());
-    state = context->state;
+    if (!engine::set_string_parameters(context.get(), parameters))
+      return report(style_path, log.first_error("a parameter could not be set"));
+    result_document = xsltApplyStylesheetUser(stylesheet, source_document, nullptr, written.output_url(),
+                                              nullptr, context.get());
+    state = written.state_without_output_check(context->state);
+    written.watch(nullptr);
     log.watch(nullptr);
   }
   // Stopped: by an error such as runaway recursion, or else by
@@ -130,17 +142,19 @@ std::optional<ReportLine> transform(const std::string& style_path) {
 
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
-                                          const std::string& output_path) {
+                                          const std::string& output_path,
+                                          const std::vector<StylesheetParameter>& parameters) {
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {
     engine::prepare_libraries();
     free_earlier_documents();
+    engine::forget_files_read();
     if (auto failure = load_document(source_path, &source_document)) return failure;
     current = &style_path;
     if (auto failure = load_document(style_path, &style_document)) return failure;
     if (auto failure = compile_stylesheet(style_path)) return failure;
-    if (auto failure = transform(style_path)) return failure;
+    if (auto failure = transform(style_path, output_path, parameters)) return failure;
     current = &output_path;
     OutputWriter output(output_path);
     if (output.create()) engine::write_result(result_document, stylesheet, output);

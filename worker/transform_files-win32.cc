@@ -15,6 +15,7 @@
 #include "output_writer.h"
 #include "report_file.h"
 #include "text_conversion.h"
+#include "xslt_processor.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ ReportLine component_failure(const std::string& path, const char* what, HRESULT 
   return ReportLine{path, 0, text};
 }
 
-HRESULT create_document(IXMLDOMDocument** document) {
+HRESULT create_document(const wchar_t* progid, IXMLDOMDocument** document) {
   CLSID clsid;
-  HRESULT hr = CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid);
+  HRESULT hr = CLSIDFromProgID(progid, &clsid);
   if (FAILED(hr)) return hr;
   return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
                           reinterpret_cast<void**>(document));
@@ -48,8 +49,10 @@ HRESULT read_parse_error(IXMLDOMDocument* document, LONG* line, Bstr* reason) {
   return error->get_reason(reason->put());
 }
 
-std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::string& path) {
-  HRESULT hr = create_document(document);
+const wchar_t document_progid[] = L"Microsoft.XMLDOM";
+
+std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::string& path, const wchar_t* progid) {
+  HRESULT hr = create_document(progid, document);
   if (FAILED(hr)) return component_failure(path, "can't create the XML DOM component", hr);
   hr = (*document)->put_async(VARIANT_FALSE);
   if (FAILED(hr))
@@ -106,6 +109,16 @@ std::optional<ReportLine> transform(const std::string& style_path, Bstr* result)
   return std::nullopt;
 }
 
+// Parameters need the component's XSLT processor, and its stylesheet a
+// free-threaded document.
+std::optional<ReportLine> transform_with(const std::string& style_path,
+                                         const std::vector<StylesheetParameter>& parameters, Bstr* result) {
+  auto failed = transform_with_parameters(source_document, style_document, parameters, result);
+  if (!failed) return std::nullopt;
+  if (failed->in_the_stylesheet) return transform_failure(style_path, failed->status);
+  return component_failure(style_path, failed->what.c_str(), failed->status);
+}
+
 // The result in UTF-8, with the labels by which the component's text says
 // it is UTF-16 made to say UTF-8, and nothing else changed.
 bool write_result(OutputWriter& output, const Bstr& result) {
@@ -128,13 +141,16 @@ std::optional<ReportLine> write_output(const std::string& path, const Bstr& resu
 
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
-                                          const std::string& output_path) {
+                                          const std::string& output_path,
+                                          const std::vector<StylesheetParameter>& parameters) {
   // COM stays initialised until the process ends, as the two documents do.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);
-  if (auto failure = load_document(&source_document, source_path)) return failure;
-  if (auto failure = load_document(&style_document, style_path)) return failure;
+  if (auto failure = load_document(&source_document, source_path, document_progid)) return failure;
+  const wchar_t* style_progid = parameters.empty() ? document_progid : free_threaded_document_progid;
+  if (auto failure = load_document(&style_document, style_path, style_progid)) return failure;
   Bstr result;
-  if (auto failure = transform(style_path, &result)) return failure;
+  auto failure = parameters.empty() ? transform(style_path, &result) : transform_with(style_path, parameters, &result);
+  if (failure) return failure;
   return write_output(output_path, result);
 }

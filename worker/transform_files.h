@@ -6,14 +6,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "report_line.h"
+#include "stylesheet_parameter.h"
 
 /// Loads the source document, then the stylesheet (only once the source has
-/// loaded), applies the stylesheet to the source and writes the result and
-/// CR LF to the output file, which is created only after all of that
-/// succeeded. Returns the report line of the first failure, naming the
-/// document concerned, or nothing when the output file was written.
+/// loaded), applies the stylesheet to the source with each of `parameters`
+/// setting a top-level parameter to its string value (one the stylesheet
+/// does not declare changes nothing), and writes the result and CR LF to the
+/// output file, which is created only after all of that succeeded. Returns
+/// the report line of the first failure, naming the document concerned, or
+/// nothing when the output file was written.
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
-                                          const std::string& output_path);
+                                          const std::string& output_path,
+                                          const std::vector<StylesheetParameter>& parameters);

@@ -1,6 +1,6 @@
 // The worker's process entry on Windows: zemblat is a GUI-subsystem program,
 // so it gets no console and, creating no window, shows nothing. Its paths
-// come as one command-line text, which it splits itself.
+// and parameters come as one command-line text, which it splits itself.
 #include <windows.h>
 
 #include <string>
@@ -27,7 +27,8 @@ std::string narrow(const std::wstring& text) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  std::vector<std::wstring> tokens = split_arguments(text_after_program_name(GetCommandLineW()));
+  // Every token: the paths, and any number of stylesheet parameters after them.
+  std::vector<std::wstring> tokens = split_arguments(text_after_program_name(GetCommandLineW()), all_tokens);
   std::vector<std::string> arguments;
   for (const std::wstring& token : tokens) arguments.push_back(narrow(token));
   arguments[0] = "zemblat";

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "report_channel.h"
+#include "stylesheet_parameter.h"
 #include "transform_files.h"
 
 int worker_main(const std::vector<std::string>& arguments) {
@@ -14,7 +15,8 @@ int worker_main(const std::vector<std::string>& arguments) {
     failure = ReportLine{"zemblat", 0,
                          "three paths are expected: the source, the stylesheet and the output file"};
   } else {
-    failure = transform_files(arguments[1], arguments[2], arguments[3]);
+    std::vector<std::string> settings(arguments.begin() + 4, arguments.end());
+    failure = transform_files(arguments[1], arguments[2], arguments[3], parameters_of(settings));
   }
   if (failure) write_report_line(*failure);
   return close_report_channel() ? 0 : 1;

@@ -19,6 +19,8 @@ std::string describe(SystemError error) {
     case ELOOP: return "too many levels of symbolic links";
     case not_a_regular_file: return "it is not a regular file";
     case fifo_without_reader: return "it is a FIFO that nobody reads from";
+    case leads_outside: return "it leads out of the directory it must stay in";
+    case link_on_the_way: return "a symbolic link is on its way";
     default: break;
   }
   std::string text = std::strerror(error.code);

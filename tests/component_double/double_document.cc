@@ -3,7 +3,7 @@
 #include "com_handles.h"
 #include "document_reading.h"
 #include "double_parse_error.h"
-#include "stand_in_transformation.h"
+#include "error_object.h"
 
 namespace component_double {
 
@@ -11,19 +11,6 @@ namespace component_double {
 const IID IID_DoubleDocument = {0x2bbdc2ec, 0xc505, 0x4bef, {0x80, 0x16, 0x8d, 0xdb, 0xd2, 0x98, 0xf7, 0x3d}};
 
 namespace {
-
-// A failed method sets the thread's error object and returns E_FAIL: the
-// component's way of saying why, which leaves parseError as it was.
-HRESULT fail_with(const std::wstring& description) {
-  ComPtr<ICreateErrorInfo> create;
-  if (SUCCEEDED(CreateErrorInfo(create.put()))) {
-    create->SetGUID(IID_IXMLDOMDocument);
-    create->SetDescription(const_cast<LPOLESTR>(description.c_str()));
-    ComPtr<IErrorInfo> error;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, error.put_void()))) SetErrorInfo(0, error.get());
-  }
-  return E_FAIL;
-}
 
 bool read_text(const std::wstring& url, std::wstring* text) {
   LoadedDocument document = read_document(url);
@@ -88,11 +75,15 @@ HRESULT WINAPI DoubleDocument::transformNode(IXMLDOMNode* stylesheet, BSTR* resu
   *result = nullptr;
   ComPtr<IXMLDOMDocument> style;
   if (FAILED(stylesheet->QueryInterface(IID_DoubleDocument, style.put_void()))) return E_INVALIDARG;
-  auto* document = static_cast<DoubleDocument*>(style.get());
-  TransformationResult transformed = apply_stylesheet(text_, document->text_, document->url_, read_text);
+  TransformationResult transformed = transformed_by(*static_cast<DoubleDocument*>(style.get()), Parameters());
   if (!transformed.ok) return fail_with(transformed.error);
   *result = SysAllocStringLen(transformed.text.data(), static_cast<UINT>(transformed.text.size()));
   return *result == nullptr && !transformed.text.empty() ? E_OUTOFMEMORY : S_OK;
+}
+
+TransformationResult DoubleDocument::transformed_by(const DoubleDocument& stylesheet,
+                                                    const Parameters& parameters) const {
+  return apply_stylesheet(text_, stylesheet.text_, stylesheet.url_, read_text, parameters);
 }
 
 }  // namespace component_double

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "com_object.h"
+#include "stand_in_transformation.h"
 
 namespace component_double {
 
@@ -18,6 +19,16 @@ extern const IID IID_DoubleDocument;
 
 class DoubleDocument : public ComObject<IXMLDOMDocument> {
  public:
+  /// A free-threaded document is what the XSLT template takes as its
+  /// stylesheet; the double's are otherwise alike.
+  explicit DoubleDocument(bool free_threaded = false) : free_threaded_(free_threaded) {}
+  bool free_threaded() const { return free_threaded_; }
+  /// The loaded text, which the XSLT template compiles.
+  const std::wstring& text() const { return text_; }
+  /// The stand-in transformation of this document by `stylesheet`, which
+  /// transformNode and the XSLT processor share.
+  TransformationResult transformed_by(const DoubleDocument& stylesheet, const Parameters& parameters) const;
+
   HRESULT WINAPI QueryInterface(REFIID iid, void** object) override;
   DOUBLE_LEAVES_OUT_IDISPATCH
 
@@ -101,6 +112,7 @@ class DoubleDocument : public ComObject<IXMLDOMDocument> {
   long error_line_ = 0;
   std::wstring error_reason_;
   VARIANT_BOOL async_ = VARIANT_TRUE;
+  bool free_threaded_;
 };
 
 }  // namespace component_double

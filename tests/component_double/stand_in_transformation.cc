@@ -63,15 +63,14 @@ std::wstring cannot_load(const std::wstring& url) {
 
 class Transformer {
  public:
-  Transformer(const std::wstring& style, const std::wstring& style_url, const DocumentReader& read)
-      : style_(style), style_url_(style_url), read_(read) {}
+  Transformer(const std::wstring& style, const std::wstring& style_url, const DocumentReader& read,
+              const Parameters& parameters)
+      : style_(style), style_url_(style_url), read_(read), parameters_(parameters) {}
 
   TransformationResult run(const std::wstring& source) {
     TransformationResult result;
-    if (style_.find(L"<xsl:broken") != none) {
-      result.error = L"Keyword xsl:broken may not be used in namespace http://www.w3.org/1999/XSL/Transform.\r\n";
-      return result;
-    }
+    result.error = compilation_error(style_);
+    if (!result.error.empty()) return result;
     if (!read_modules(&result.error)) return result;
     std::wstring body;
     template_body(style_, L"<xsl:template match=\"/\">", &body);
@@ -91,6 +90,12 @@ class Transformer {
         replace_each(&body, L"<xsl:call-template name=\"", L"\"/>",
                      [&](const std::wstring& name, std::wstring* out, std::wstring* error) {
                        return named_template(name, out, error);
+                     },
+                     &result.error) &&
+        // Last, so that no value is read as one of the forms above.
+        replace_each(&body, L"<xsl:value-of select=\"$", L"\"/>",
+                     [&](const std::wstring& name, std::wstring* out, std::wstring* error) {
+                       return parameter_value(name, out, error);
                      },
                      &result.error);
     if (!filled) return result;
@@ -135,6 +140,24 @@ class Transformer {
     return false;
   }
 
+  bool parameter_value(const std::wstring& name, std::wstring* value, std::wstring* error) const {
+    std::size_t declaration = style_.find(L"<xsl:param name=\"" + name + L"\"");
+    if (declaration == none) {
+      *error = L"Reference to undeclared variable or parameter '" + name + L"'.\r\n";
+      return false;
+    }
+    auto given = parameters_.find(name);
+    if (given != parameters_.end()) {
+      *value = given->second;
+      return true;
+    }
+    std::wstring select = attribute(style_, declaration, L"select");
+    *value = select.size() >= 2 && select.front() == L'\'' && select.back() == L'\''
+                 ? select.substr(1, select.size() - 2)
+                 : std::wstring();
+    return true;
+  }
+
   std::wstring decorated(std::wstring body) const {
     std::size_t output = style_.find(L"<xsl:output ");
     std::wstring method = output == none ? std::wstring() : attribute(style_, output, L"method");
@@ -158,14 +181,21 @@ class Transformer {
   const std::wstring& style_;
   const std::wstring& style_url_;
   const DocumentReader& read_;
+  const Parameters& parameters_;
   std::vector<std::wstring> modules_;
 };
 
 }  // namespace
 
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
-                                      const std::wstring& style_url, const DocumentReader& read) {
-  return Transformer(style, style_url, read).run(source);
+                                      const std::wstring& style_url, const DocumentReader& read,
+                                      const Parameters& parameters) {
+  return Transformer(style, style_url, read, parameters).run(source);
+}
+
+std::wstring compilation_error(const std::wstring& style) {
+  if (style.find(L"<xsl:broken") == none) return std::wstring();
+  return L"Keyword xsl:broken may not be used in namespace http://www.w3.org/1999/XSL/Transform.\r\n";
 }
 
 }  // namespace component_double

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace component_double {
@@ -16,6 +17,9 @@ struct TransformationResult {
 /// Reads the document at a URL into its text; false when it does not load.
 using DocumentReader = std::function<bool(const std::wstring& url, std::wstring* text)>;
 
+/// The string values of top-level parameters, by name, as addParameter set them.
+using Parameters = std::map<std::wstring, std::wstring>;
+
 /// Applies the stylesheet `style`, loaded from `style_url`, to the document
 /// text `source`. The result is the body of the stylesheet's
 /// <xsl:template match="/"> as it stands, with, exactly in these forms:
@@ -27,16 +31,27 @@ using DocumentReader = std::function<bool(const std::wstring& url, std::wstring*
 ///                                            in the stylesheet or in a file
 ///                                            that it names in
 ///                                            <xsl:import href="R"/> or
-///                                            <xsl:include href="R"/>.
+///                                            <xsl:include href="R"/>;
+///   <xsl:value-of select="$N"/>              the value that `parameters` give
+///                                            N when the stylesheet declares it
+///                                            as <xsl:param name="N" .../>, else
+///                                            the default of that declaration:
+///                                            D of select="'D'", or empty.
 /// The output method of <xsl:output method="M"/> (xml when not given) then
 /// adds what the system's component adds to a result that it returns as
 /// text: for xml, the declaration <?xml version="1.0" encoding="UTF-16"?>
 /// (unless omit-xml-declaration="yes"); for html, a META element naming
 /// charset=UTF-16 right after the <head> start tag.
 ///
-/// A stylesheet holding an <xsl:broken/> element fails, as does one whose
-/// references cannot be read.
+/// A stylesheet holding an <xsl:broken/> element fails (see
+/// compilation_error), as does one whose references cannot be read or that
+/// takes the value of a parameter it does not declare.
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
-                                      const std::wstring& style_url, const DocumentReader& read);
+                                      const std::wstring& style_url, const DocumentReader& read,
+                                      const Parameters& parameters = {});
+
+/// Why the stylesheet `style` does not compile, ending in CR LF; empty when
+/// it does.
+std::wstring compilation_error(const std::wstring& style);
 
 }  // namespace component_double

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -59,6 +60,19 @@ class FaultTest : public testing::Test {
                            "PLENDROW=" + quoted(PLENDROW_PATH) + "\nZEMBLAT=" +
                                quoted((fs::path(PLENDROW_PATH).parent_path() / "zemblat").string()) + "\n" + script});
     return run_process(argv, work_.path().string());
+  }
+
+  // Transforms large.xml by `style` into full/out.txt on a full file system
+  // of 64 KB that holds full/`earlier` with the text "earlier". What it
+  // printed: the report line, the listing of full/, the earlier file's text.
+  std::string on_full_file_system(const std::string& style, const std::string& earlier) {
+    auto result = in_mount_namespace(
+        "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && echo earlier > full/" + earlier + " && "
+        "\"$PLENDROW\" large.xml " + style + " full/out.txt; status=$?; "
+        "ls -A full; cat full/" + earlier + "; exit $status");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return result.out;
   }
 
   // Runs plendrow as a user whom permission bits stop, in the work
@@ -212,6 +226,51 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
   }
 }
 
+TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
+  // Three files of 10 MB each, one in a directory made on the way; the
+  // worker is killed at points from its start to its end.
+  write_file(work_.path() / "huge.xml", source_of(100000));
+  write_file(work_.path() / "writes.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+             "xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'>"
+             "<xsl:output method='text'/><xsl:template match='/'>"
+             "<exsl:document href='a.txt' method='text'>"
+             "<xsl:for-each select='//e'><xsl:value-of select='.'/></xsl:for-each></exsl:document>"
+             "<exsl:document href='sub/b.txt' method='text'><xsl:for-each select='//e'><xsl:value-of select='.'/>"
+             "</xsl:for-each></exsl:document>"
+             "<exsl:document href='c.txt' method='text'><xsl:for-each select='//e'><xsl:value-of select='.'/>"
+             "</xsl:for-each>.</exsl:document>"
+             "</xsl:template></xsl:stylesheet>");
+  fs::create_directory(work_.path() / "site");
+  const std::vector<std::string> written{"a.txt", "sub/b.txt", "c.txt"};
+  std::map<std::string, std::string> complete;
+  {
+    auto whole = run_process({PLENDROW_PATH, "huge.xml", "writes.xsl", "site/out.txt"}, work_.path().string());
+    ASSERT_EQ(whole.out + whole.err, "");
+    for (const auto& name : written) complete[name] = read_file(work_.path() / "site" / name);
+    ASSERT_EQ(complete["c.txt"].size(), 100000u * 100 + 1);
+  }
+  for (int delay_ms : {0, 10, 25, 50, 75, 100, 125, 150, 200, 300}) {
+    SCOPED_TRACE(delay_ms);
+    fs::remove_all(work_.path() / "site");
+    fs::create_directory(work_.path() / "site");
+    write_file(work_.path() / "site/a.txt", "earlier");
+    write_file(work_.path() / "site/c.txt", "earlier");
+    run_process({"sh", "-c", quoted(PLENDROW_PATH) + " huge.xml writes.xsl site/out.txt & front=$!; "
+                             "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
+                             "sleep " + std::to_string(delay_ms / 1000.0) + "; pkill -KILL -P $front -x zemblat; wait $front"},
+                work_.path().string());
+    for (const auto& name : written) {
+      fs::path file = work_.path() / "site" / name;
+      bool earlier = name == "sub/b.txt" ? !fs::exists(file) : read_file(file) == "earlier";
+      EXPECT_TRUE(earlier || read_file(file) == complete[name]) << name << ": " << fs::file_size(file) << " bytes";
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site"))
+      EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
+    fs::remove(work_.path() / "plendrow.tmp");
+  }
+}
+
 TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole) {
   // Files that may be written but not replaced get the whole text copied in
   // at the end: a 0555 directory, and a sticky one of another user, where
@@ -356,15 +415,18 @@ TEST_F(FaultTest, CurrentDirectoryWithAPathLongerThanTheSystemsLimitStillRuns) {
 }
 
 TEST_F(FaultTest, OutputOnAFullFileSystemLeavesTheEarlierFileAndNoScratchFile) {
-  auto result = in_mount_namespace(
-      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && "
-      "echo earlier > full/out.txt && "
-      "\"$PLENDROW\" large.xml style.xsl full/out.txt; status=$?; "
-      "ls -A full; cat full/out.txt; exit $status");
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.err, "");
-  // The report line, the listing of the full file system, the earlier text.
-  EXPECT_EQ(result.out, "full/out.txt(0):can't write the output file: the disk is full\nout.txt\nearlier\n");
+  EXPECT_EQ(on_full_file_system("style.xsl", "out.txt"),
+            "full/out.txt(0):can't write the output file: the disk is full\nout.txt\nearlier\n");
+}
+
+TEST_F(FaultTest, WrittenFileOnAFullFileSystemIsReportedAndLeavesTheEarlierOne) {
+  write_file(work_.path() / "writes.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+             "xmlns:exsl='http://exslt.org/common' extension-element-prefixes='exsl'><xsl:template match='/'>"
+             "<exsl:document href='big.txt' method='text'><xsl:value-of select='.'/></exsl:document>"
+             "</xsl:template></xsl:stylesheet>");
+  EXPECT_EQ(on_full_file_system("writes.xsl", "big.txt"),
+            "writes.xsl(1):can't write full/big.txt: the disk is full\nbig.txt\nearlier\n");
 }
 
 TEST_F(FaultTest, OutputInAReadOnlyDirectoryLeavesTheEarlierFileUntouched) {

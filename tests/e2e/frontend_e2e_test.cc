@@ -66,7 +66,7 @@ TEST_P(TooFewArgumentsTest, PrintUsageAndStartNothing) {
   install_worker(recording_worker);
   auto result = run(GetParam().arguments);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "plendrow xml xsl html\n");
+  EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\n");
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(fs::is_empty(work_)) << "a worker ran or a file was touched";
 }
@@ -99,6 +99,28 @@ TEST_F(FrontEndTest, ArgumentsAfterTheThirdAreNotPassed) {
   auto result = run({"a.xml", "b.xsl", "c.html", "ignored"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(read_file(work_ / "args.txt"), "a.xml\nb.xsl\nc.html\n");
+}
+
+TEST_F(FrontEndTest, ParametersFollowThePathsAsGivenAndOtherArgumentsAreDropped) {
+  install_worker(recording_worker);
+  auto result = run({"a.xml", "b.xsl", "c.html", "loose", "a=1", "b=", "=x", "c=d=e \"f'\\", "other"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "args.txt"), "a.xml\nb.xsl\nc.html\na=1\nb=\n=x\nc=d=e \"f'\\\n");
+}
+
+TEST_F(FrontEndTest, ParameterSetTwiceStopsTheRunBeforeAnythingIsTouched) {
+  install_worker(recording_worker);
+  write_file(work_ / "plendrow.tmp", "left from an earlier run\r\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"a.xml", "b.xsl", "c.html", "a=1", "b=2", "a=3"},
+        {"a.xml", "b.xsl", "c.html", "a=", "a="}}) {
+    auto result = run(args);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "can't use " + args.back() + ": the parameter a is already set\n");
+    EXPECT_FALSE(in_work("args.txt")) << "the worker ran";
+    EXPECT_EQ(read_file(work_ / "plendrow.tmp"), "left from an earlier run\r\n");
+  }
 }
 
 TEST_F(FrontEndTest, MissingOrUnrunnableWorkerCannotExecute) {

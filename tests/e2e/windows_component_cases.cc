@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "built_programs_win32.h"
+#include "parameter_cases.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -68,6 +69,19 @@ std::vector<ComponentCase> cases_for_any_component() {
                     {"names.xml", odd + "s.xsl", "out.txt"},
                     output("inc|imp\r\n")},
   };
+}
+
+std::vector<ComponentCase> parameter_rows() {
+  std::vector<ComponentCase> rows;
+  for (const parameter_cases::ParameterCase& c : parameter_cases::cases()) {
+    std::vector<std::string> arguments{"d.xml", "s.xsl", "out.txt"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    rows.push_back(ComponentCase{c.name,
+                                 {{"d.xml", "<d/>"}, {"s.xsl", parameter_cases::stylesheet(c.declared)}},
+                                 arguments,
+                                 output(parameter_cases::expected_text(c) + "\r\n")});
+  }
+  return rows;
 }
 
 void expect_outcome(const ComponentCase& c) {

@@ -23,7 +23,7 @@ inline Outcome output(std::string bytes) { return Outcome{false, std::move(bytes
 struct ComponentCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // path in the work directory, content
-  std::vector<std::string> paths;                          // source, stylesheet, output
+  std::vector<std::string> paths;                          // source, stylesheet, output, then any parameters
   Outcome outcome;
 };
 
@@ -46,6 +46,10 @@ std::string stylesheet(const std::string& method, const std::string& body, const
 /// alike: files whose names a URL reads specially, and imports and includes
 /// resolved beside a stylesheet in the odd directory.
 std::vector<ComponentCase> cases_for_any_component();
+
+/// The shared table of stylesheet parameters (parameter_cases.h) as rows:
+/// the same outcome whichever component transforms.
+std::vector<ComponentCase> parameter_rows();
 
 /// Writes the case's files into a fresh directory, runs plendrow.exe (the one
 /// beside the test) there and checks what it leaves.

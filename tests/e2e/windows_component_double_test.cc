@@ -28,13 +28,22 @@ using windows_cases::output;
 using windows_cases::report;
 using windows_cases::stylesheet;
 
-TEST(ComponentDoubleRegistration, MicrosoftXmlDomIsTheDoubleInThisPrefix) {
+TEST(ComponentDoubleRegistration, TheWorkersProgIdsNameTheDoubleInThisPrefix) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-  CLSID clsid;
-  ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid)));
-  wchar_t text[40];
-  ASSERT_GT(StringFromGUID2(clsid, text, 40), 0);
-  EXPECT_STREQ(text, L"{9FC3B789-5454-485B-93D8-BC83323EB2E3}") << "see scripts/wine-env.sh";
+  struct Registration {
+    const wchar_t* progid;
+    const wchar_t* clsid;
+  };
+  for (const Registration& r : {Registration{L"Microsoft.XMLDOM", L"{9FC3B789-5454-485B-93D8-BC83323EB2E3}"},
+                                Registration{L"Msxml2.FreeThreadedDOMDocument",
+                                             L"{4C4D4C0E-7D3A-4F7B-9A35-0E5B1F6F2A61}"},
+                                Registration{L"Msxml2.XSLTemplate", L"{B0F3E1D2-51C4-4E8A-8F0D-6A2C9D7E4B13}"}}) {
+    CLSID clsid;
+    ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(r.progid, &clsid)));
+    wchar_t text[40];
+    ASSERT_GT(StringFromGUID2(clsid, text, 40), 0);
+    EXPECT_STREQ(text, r.clsid) << "see scripts/wine-env.sh";
+  }
   CoUninitialize();
 }
 
@@ -96,6 +105,30 @@ std::vector<ComponentCase> cases() {
                      {odd_directory + "sub\\more.xml", "<d>more</d>"}},
                     {"names.xml", odd_directory + "s.xsl", "out.txt"},
                     output("data|more\r\n")},
+      // With parameters the stylesheet is a free-threaded document, which
+      // reports a failed load as the other documents do.
+      ComponentCase{"MissingStylesheetWithParameters",
+                    {{"names.xml", names_xml}},
+                    {"names.xml", "gone.xsl", "out.txt", "title=x"},
+                    report("gone.xsl(0):The system cannot locate the object specified.\r\n")},
+      // With parameters the template compiles the stylesheet, and says why
+      // it does not through the error object.
+      ComponentCase{"StylesheetFailsToCompileWithParameters",
+                    {{"names.xml", names_xml}, {"s.xsl", stylesheet("text", "<xsl:broken/>")}},
+                    {"names.xml", "s.xsl", "out.txt", "title=x"},
+                    report("s.xsl(0):Keyword xsl:broken may not be used in namespace "
+                           "http://www.w3.org/1999/XSL/Transform.\r\n")},
+      ComponentCase{"UndeclaredParameterInTheStylesheetFailsToTransform",
+                    {{"names.xml", names_xml}, {"s.xsl", stylesheet("text", "<xsl:value-of select=\"$title\"/>")}},
+                    {"names.xml", "s.xsl", "out.txt", "title=x"},
+                    report("s.xsl(0):Reference to undeclared variable or parameter 'title'.\r\n")},
+      // The processor's text declares UTF-16 as transformNode's does.
+      ComponentCase{"ProcessorResultNamesUtf8",
+                    {{"names.xml", names_xml},
+                     {"s.xsl", stylesheet("xml", "<t><xsl:value-of select=\"$title\"/></t>",
+                                          "<xsl:param name=\"title\"/>\n")}},
+                    {"names.xml", "s.xsl", "out.xml", "title=Zo\xC3\xAB"},
+                    output("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>Zo\xC3\xAB</t>\r\n")},
   };
   for (ComponentCase& row : windows_cases::cases_for_any_component()) rows.push_back(std::move(row));
   return rows;
@@ -106,6 +139,11 @@ class ComponentDoubleTest : public testing::TestWithParam<ComponentCase> {};
 TEST_P(ComponentDoubleTest, GivesTheReportLineOrTheOutputBytes) { windows_cases::expect_outcome(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComponentDoubleTest, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Parameters, ComponentDoubleTest, testing::ValuesIn(windows_cases::parameter_rows()),
                          [](const testing::TestParamInfo<ComponentCase>& info) {
                            return std::string(info.param.name);
                          });

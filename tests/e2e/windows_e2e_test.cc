@@ -119,6 +119,47 @@ TEST_F(WindowsFrontEndTest, PlainPathsMakeThePlainCommandLine) {
   EXPECT_EQ(recorded("command_line.txt"), "zemblat a.xml b.xsl c.html");
 }
 
+TEST_F(WindowsFrontEndTest, ParametersFollowThePathsAsGivenAndOtherArgumentsAreDropped) {
+  install_worker(bin_);
+  auto result = run({"a.xml", "b.xsl", "c.html", "loose", "a=1", "b=", "c=d \"e\" f\\", "=" + cjk});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(test_support::split_command_line(recorded("command_line.txt")),
+            (std::vector<std::string>{"zemblat", "a.xml", "b.xsl", "c.html", "a=1", "b=", "c=d \"e\" f\\", "=" + cjk}));
+}
+
+TEST_F(WindowsFrontEndTest, ParameterSetTwiceStopsTheRunBeforeAnythingIsTouched) {
+  install_worker(bin_);
+  auto result = run({"a.xml", "b.xsl", "c.html", "a=1", "b=2", "a=3"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "can't use a=3: the parameter a is already set\r\n");
+  EXPECT_FALSE(worker_ran());
+}
+
+// CreateProcess takes at most 32,767 units, the terminating NUL included. The
+// front end, started as "p", has a command line six units shorter than the
+// worker's, which starts with "zemblat", so that its own always fits.
+TEST_F(WindowsFrontEndTest, WorkerCommandLineBeyondTheSystemLimitIsAClearError) {
+  fs::copy_file(bin_ / "plendrow.exe", bin_ / "p.exe");
+  install_worker(bin_);
+  const std::string start = "zemblat a.xml b.xsl c.html v=";
+  for (std::size_t worker_line : {std::size_t{32766}, std::size_t{32767}}) {
+    std::string value(worker_line - start.size(), 'x');
+    fs::remove(record_ / "command_line.txt");
+    auto result = run_process({"p", "a.xml", "b.xsl", "c.html", "v=" + value}, text(work_),
+                              {"PATH=" + text(bin_), "STAND_IN_RECORD=" + text(record_)});
+    if (worker_line < 32767) {
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_EQ(recorded("command_line.txt"), start + value);
+    } else {
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "can't execute zemblat: the arguments are longer than the system allows\r\n");
+      EXPECT_FALSE(fs::exists(record_ / "command_line.txt")) << "the worker ran";
+    }
+  }
+}
+
 // The worker is the one beside the front end's executable, wherever that lies
 // and however it was started, never one in the current directory.
 struct PlaceCase {

@@ -151,7 +151,7 @@ class TooFewArgumentsTest : public WindowsWorkerTest, public testing::WithParamI
 TEST_P(TooFewArgumentsTest, PrintUsageAndTouchNothing) {
   auto result = run(GetParam().arguments);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "plendrow xml xsl html\r\n");
+  EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\r\n");
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
 }
@@ -238,6 +238,12 @@ class AnyComponentTest : public testing::TestWithParam<windows_cases::ComponentC
 TEST_P(AnyComponentTest, GivesTheReportLineOrTheOutputBytes) { windows_cases::expect_outcome(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnyComponentTest, testing::ValuesIn(windows_cases::cases_for_any_component()),
+                         [](const testing::TestParamInfo<windows_cases::ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Stylesheet parameters, through the component's XSLT processor.
+INSTANTIATE_TEST_SUITE_P(Parameters, AnyComponentTest, testing::ValuesIn(windows_cases::parameter_rows()),
                          [](const testing::TestParamInfo<windows_cases::ComponentCase>& info) {
                            return std::string(info.param.name);
                          });

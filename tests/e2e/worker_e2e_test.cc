@@ -269,25 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MalformedDocument",
                     stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('a.xsl')\"/>\n</xsl:template>"),
                     "s.xsl(3):", "a.xsl"},
-        FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"},
-        FailureCase{"FileWritingExtension",
-                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-                    "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
-                    "<xsl:template match=\"/\">\n<exsl:document href=\"new/written.txt\" method=\"text\">x</exsl:document>\n"
-                    "</xsl:template>\n</xsl:stylesheet>",
-                    "s.xsl(3):", "refused"}),
+        FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
-
-TEST_F(WorkerTest, StylesheetWritesNoFileAndMakesNoDirectory) {
-  write("a.xml", "<a/>");
-  write("s.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-                 "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
-                 "<xsl:template match=\"/\"><exsl:document href=\"flat.txt\">x</exsl:document>"
-                 "<exsl:document href=\"new/deeper.txt\">y</exsl:document></xsl:template></xsl:stylesheet>");
-  report_of("a.xml", "s.xsl", "out.html");
-  EXPECT_FALSE(in_dir("flat.txt"));
-  EXPECT_FALSE(in_dir("new"));
-}
 
 TEST_F(WorkerTest, OutputInAMissingDirectoryIsReportedForTheOutput) {
   write("a.xml", "<a/>");

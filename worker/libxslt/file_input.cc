@@ -12,6 +12,8 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlmemory.h>
 
+#include "files_read.h"
+
 namespace engine {
 
 namespace {
@@ -25,7 +27,8 @@ void* open_input(const char* url) {
   try {
     int fd = open_local_file(path_of(url).c_str());
     if (fd == -1) return nullptr;
-    int* context = new (std::nothrow) int(fd);
+    // What a run reads, it may not write: a file not remembered is not read.
+    int* context = remember_file_read(fd) ? new (std::nothrow) int(fd) : nullptr;
     if (context == nullptr) close(fd);
     return context;
   } catch (...) {

@@ -10,6 +10,7 @@
 #include "file_input.h"
 #include "memory.h"
 #include "resource_loading.h"
+#include "written_documents.h"
 
 namespace engine {
 
@@ -17,13 +18,16 @@ const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_L
 
 namespace {
 
+// Nothing from the network, and files written only where the worker's own
+// writer puts them (written_documents.h), which also makes their
+// directories: libxslt itself makes none.
 xsltSecurityPrefsPtr make_security_prefs() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
   if (prefs == nullptr) return nullptr;
-  for (xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
-                                    XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
-    xsltSetSecurityPrefs(prefs, option, xsltSecurityForbid);
-  }
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, refuse_network_write);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, check_written_document);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, check_directory_creation);
   return prefs;
 }
 
@@ -35,6 +39,7 @@ struct Libraries {
     discard_diagnostics();
     xmlSetExternalEntityLoader(load_external_entity);
     register_file_input();
+    install_document_writer();
     prefs = make_security_prefs();
     // The default guards xsl:include, xsl:import and document() at compile time.
     xsltSetDefaultSecurityPrefs(prefs);

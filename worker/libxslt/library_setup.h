@@ -14,8 +14,9 @@ extern const int parse_options;
 
 /// Prepares the libraries on first use: diagnostics are discarded unless
 /// captured, external resources are read from local files only, stylesheets
-/// may not write files or create directories, and EXSLT is registered for
-/// the stylesheets that use it.
+/// write files only beside and beneath the output file (see
+/// written_documents.h), and EXSLT is registered for the stylesheets that
+/// use it.
 void prepare_libraries();
 
 /// The security preferences that every transformation runs under.

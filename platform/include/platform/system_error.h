@@ -14,6 +14,8 @@ struct SystemError {
 /// Codes of the program's own, for what the system has no code for.
 constexpr int not_a_regular_file = -1;  ///< a FIFO, a device or a socket stands there
 constexpr int fifo_without_reader = -2;  ///< a FIFO that nobody reads from
+constexpr int leads_outside = -3;        ///< a path, or a link on it, leads out of where it must stay
+constexpr int link_on_the_way = -4;      ///< a symbolic link where none may be followed
 
 /// What `error` means, in lower-case words such as "no such file or
 /// directory".

@@ -1,0 +1,162 @@
+#include "platform/confined_directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "descriptor.h"
+#include "link_resolution.h"
+#include "open_beneath.h"
+
+namespace platform {
+
+namespace {
+
+int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+FileIdentity identity_from(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// The error of a failed open_beneath, as the program words it.
+SystemError refusal(int code) {
+  if (code == EXDEV) return SystemError{leads_outside};
+  if (code == ELOOP) return SystemError{link_on_the_way};
+  return SystemError{code};
+}
+
+void split_relative(const std::string& path, std::string* directory, std::string* name) {
+  std::size_t slash = path.rfind('/');
+  *directory = slash == std::string::npos ? "" : path.substr(0, slash);
+  *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Opens the directory `relative` beneath `root`, making each missing
+// directory on the way in the one opened before it. Each step is opened
+// from `root` again, so that the system checks the whole way every time.
+Descriptor open_making_directories(int root, const std::string& relative, SystemError* error) {
+  Descriptor current(fcntl(root, F_DUPFD_CLOEXEC, 0));
+  if (!current.valid()) {
+    *error = SystemError{errno};
+    return current;
+  }
+  std::string prefix;
+  for (std::size_t start = 0; start < relative.size();) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) slash = relative.size();
+    std::string name = relative.substr(start, slash - start);
+    start = slash + 1;
+    if (name.empty()) continue;
+    prefix += (prefix.empty() ? "" : "/") + name;
+    Descriptor next(open_beneath(root, prefix, O_RDONLY | O_DIRECTORY));
+    if (!next.valid() && errno == ENOENT && name != "." && name != "..") {
+      // mkdirat follows no link: a dangling one stays, and fails below.
+      if (mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+        *error = SystemError{errno};
+        return Descriptor();
+      }
+      next.reset(open_beneath(root, prefix, O_RDONLY | O_DIRECTORY));
+    }
+    if (!next.valid()) {
+      *error = refusal(errno);
+      return next;
+    }
+    current = std::move(next);
+  }
+  return current;
+}
+
+}  // namespace
+
+bool location_of(const std::string& path, Location* location) {
+  FinalEntry entry;
+  struct stat status;
+  if (!locate_final_entry(AT_FDCWD, path, &entry) || fstat(entry.directory.get(), &status) != 0) return false;
+  *location = Location{identity_from(status), entry.name};
+  return true;
+}
+
+ConfinedFile::~ConfinedFile() {
+  if (directory_ != -1) close(descriptor(directory_));
+}
+
+ConfinedDirectory::~ConfinedDirectory() {
+  if (handle_ != -1) close(descriptor(handle_));
+}
+
+bool ConfinedDirectory::open(const std::string& path, SystemError* error) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) {
+    *error = SystemError{errno};
+    return false;
+  }
+  if (handle_ != -1) close(descriptor(handle_));
+  handle_ = fd;
+  return true;
+}
+
+bool ConfinedDirectory::find_file(const std::string& relative, ConfinedFile* file, SystemError* error) const {
+  std::string path = relative;
+  for (int links = 0; links < 40; ++links) {
+    if (!path.empty() && path[0] == '/') {
+      *error = SystemError{leads_outside};
+      return false;
+    }
+    std::string directory, name;
+    split_relative(path, &directory, &name);
+    if (name.empty() || name == "." || name == "..") {
+      *error = SystemError{EISDIR};
+      return false;
+    }
+    Descriptor opened = open_making_directories(descriptor(handle_), directory, error);
+    if (!opened.valid()) return false;
+    if (file->directory_ != -1) close(descriptor(file->directory_));
+    int fd = opened.release();
+    file->directory_ = fd;
+    struct stat status;
+    if (fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) {
+        *error = SystemError{errno};
+        return false;
+      }
+      file->exists_ = false;
+    } else if (S_ISLNK(status.st_mode)) {
+      // Followed by name, from the directory again: the next round checks
+      // that where it leads is still beneath.
+      std::vector<char> target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+      ssize_t length = readlinkat(fd, name.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+        *error = SystemError{length < 0 ? errno : ELOOP};
+        return false;
+      }
+      std::string next(target.data(), static_cast<std::size_t>(length));
+      path = directory.empty() || next[0] == '/' ? next : directory + "/" + next;
+      continue;
+    } else if (S_ISDIR(status.st_mode)) {
+      *error = SystemError{EISDIR};
+      return false;
+    } else if (!S_ISREG(status.st_mode)) {
+      *error = SystemError{not_a_regular_file};
+      return false;
+    } else {
+      file->exists_ = true;
+      file->identity_ = identity_from(status);
+    }
+    if (fstat(fd, &status) != 0) {
+      *error = SystemError{errno};
+      return false;
+    }
+    file->location_ = Location{identity_from(status), name};
+    return true;
+  }
+  *error = SystemError{ELOOP};
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// The files that a run has read, which no file it writes may replace.
+#pragma once
+
+#include "platform/confined_directory.h"
+
+namespace engine {
+
+/// Remembers the file open as `fd` as read by this run; false when it
+/// cannot (memory ran out).
+bool remember_file_read(int fd) noexcept;
+
+/// Whether the run has read the file `identity`.
+bool was_read(const platform::FileIdentity& identity);
+
+/// Forgets every file read: a new run begins.
+void forget_files_read();
+
+}  // namespace engine

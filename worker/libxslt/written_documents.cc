@@ -1,0 +1,252 @@
+#include "written_documents.h"
+
+#include <optional>
+
+#include <libxml/uri.h>
+#include <libxml/xmlIO.h>
+#include <libxslt/xsltutils.h>
+
+#include "file_input.h"
+#include "files_read.h"
+#include "platform/confined_directory.h"
+#include "platform/current_directory.h"
+#include "report_file.h"
+#include "written_paths.h"
+
+namespace engine {
+
+namespace {
+
+const char outside_rule[] = "a stylesheet may write files only beside and beneath its output file";
+const char network_rule[] = "a stylesheet may write only local files";
+
+}  // namespace
+
+struct WrittenDocuments::Run {
+  bool usable = false;        // the current directory was known
+  std::string current;        // the current directory
+  std::string prefix;         // the output file's directory as given, for reports
+  std::string directory;      // the same, absolute and normal
+  std::string output_absolute;  // the output file's path, absolute and normal
+  std::string output_url;
+  platform::ConfinedDirectory beneath;  // opened at the first write
+  std::optional<platform::Location> output_location;
+  std::optional<platform::Location> report_location;
+  xsltTransformContextPtr context = nullptr;
+  std::optional<int> state_before_output_check;
+};
+
+namespace {
+
+WrittenDocuments::Run* active_run = nullptr;
+
+// An error of the transformation, located at the instruction that writes.
+void report(xsltTransformContextPtr context, const std::string& shown, const std::string& why) {
+  xsltTransformError(context, nullptr, nullptr, "can't write %s: %s\n", shown.c_str(), why.c_str());
+}
+
+std::optional<platform::Location> location_of(const std::string& path) {
+  platform::Location location;
+  if (!platform::location_of(path, &location)) return std::nullopt;
+  return location;
+}
+
+// Finds where `path`, as libxslt resolved it, is written; `*shown` is how a
+// report names it, `*why` why it may not be written.
+bool place(WrittenDocuments::Run& run, const std::string& path, platform::ConfinedFile* file, std::string* shown,
+           std::string* why) {
+  *shown = path;
+  if (!run.usable) {
+    *why = "the current directory can't be read";
+    return false;
+  }
+  std::string absolute = !path.empty() && path[0] == '/' ? path : run.current + "/" + path;
+  std::optional<std::string> relative = relative_beneath(run.directory, absolute);
+  if (!relative) {
+    *why = outside_rule;
+    return false;
+  }
+  *shown = run.prefix + *relative;
+  platform::SystemError error;
+  if (!run.beneath.is_open() && !run.beneath.open(run.prefix.empty() ? "." : run.prefix, &error)) {
+    *why = "can't open the output file's directory: " + platform::describe(error);
+    return false;
+  }
+  if (!run.beneath.find_file(*relative, file, &error)) {
+    *why = error.code == platform::leads_outside ? outside_rule : platform::describe(error);
+    return false;
+  }
+  if (run.output_location && file->location() == *run.output_location) {
+    *why = "it is the output file";
+  } else if (run.report_location && file->location() == *run.report_location) {
+    *why = "it is the report file";
+  } else if (file->exists() && was_read(file->identity())) {
+    *why = "this run has read it";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// The path that a URL of a written document names on this machine: a
+// plain path or a file: URL without another host. libxslt's check reads it
+// the same way (xmlParseURI, which unescapes the path).
+bool local_path(const char* url, std::string* path) {
+  xmlURIPtr uri = xmlParseURI(url);
+  if (uri == nullptr) {
+    *path = url;
+    return true;
+  }
+  bool local = (uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0) &&
+               (uri->server == nullptr || uri->server[0] == '\0' ||
+                xmlStrcasecmp(BAD_CAST uri->server, BAD_CAST "localhost") == 0) &&
+               uri->path != nullptr;
+  if (local) *path = uri->path;
+  xmlFreeURI(uri);
+  return local;
+}
+
+// One written document while libxml2 writes it.
+struct WrittenFile {
+  platform::ConfinedFile place;
+  platform::ReplacementFile file;
+  std::string shown;
+  xmlOutputBufferPtr buffer = nullptr;
+  bool failed = false;
+};
+
+// C callbacks of libxml2's output buffer: nothing may throw through them.
+int write_document(void* context, const char* bytes, int length) {
+  auto* written = static_cast<WrittenFile*>(context);
+  if (written->failed) return -1;
+  if (length <= 0) return 0;
+  platform::SystemError error;
+  if (written->file.write(bytes, static_cast<std::size_t>(length), &error)) return length;
+  written->failed = true;
+  try {
+    report(active_run != nullptr ? active_run->context : nullptr, written->shown, platform::describe(error));
+  } catch (...) {
+  }
+  return -1;
+}
+
+// Puts the document in place when all of it was written and encoded; else
+// the earlier file stays, and no scratch file. A document that the
+// transformation was stopped or failed in the middle of is dropped quietly
+// (libxslt saves what it has even then): the run reports why it ended.
+int close_document(void* context) {
+  std::unique_ptr<WrittenFile> written(static_cast<WrittenFile*>(context));
+  if (written->failed || written->buffer->error != 0) return -1;
+  if (active_run != nullptr && active_run->context != nullptr && active_run->context->state != XSLT_STATE_OK)
+    return 0;
+  platform::SystemError error;
+  if (written->file.commit(&error)) return 0;
+  try {
+    report(active_run != nullptr ? active_run->context : nullptr, written->shown, platform::describe(error));
+  } catch (...) {
+  }
+  return -1;
+}
+
+xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandlerPtr encoder, int) {
+  try {
+    if (active_run != nullptr && url != nullptr) {
+      auto written = std::make_unique<WrittenFile>();
+      std::string path, why;
+      platform::SystemError error;
+      if (!local_path(url, &path)) {
+        report(active_run->context, url, network_rule);
+      } else if (!place(*active_run, path, &written->place, &written->shown, &why)) {
+        report(active_run->context, written->shown, why);
+      } else if (!written->file.create_at(written->place.directory_handle(), written->place.location().name,
+                                          &error)) {
+        report(active_run->context, written->shown, platform::describe(error));
+      } else {
+        xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(write_document, close_document, written.get(), encoder);
+        if (buffer != nullptr) {
+          written->buffer = buffer;
+          written.release();
+          return buffer;
+        }
+      }
+    }
+  } catch (...) {
+  }
+  // Whoever asked gave the encoder for the buffer, which now never takes it.
+  if (encoder != nullptr) xmlCharEncCloseFunc(encoder);
+  return nullptr;
+}
+
+int match_nothing(const char*) { return 0; }
+void* open_nothing(const char*) { return nullptr; }
+
+}  // namespace
+
+int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* path) {
+  try {
+    if (active_run == nullptr || path == nullptr) return 0;
+    // Once the transformation is done, libxslt asks too whether the output
+    // file may be written: the worker writes that one itself, through its own
+    // writer, and the document writer refuses it to a stylesheet.
+    if (path == active_run->output_absolute) return 1;
+    platform::ConfinedFile file;
+    std::string shown, why;
+    if (place(*active_run, path, &file, &shown, &why)) return 1;
+    report(context, shown, why);
+  } catch (...) {
+  }
+  return 0;
+}
+
+int refuse_network_write(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* url) {
+  try {
+    report(context, url != nullptr ? url : "", network_rule);
+  } catch (...) {
+  }
+  return 0;
+}
+
+int check_directory_creation(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* directory) {
+  try {
+    if (active_run != nullptr && context != nullptr && directory != nullptr &&
+        directory_prefix(active_run->output_absolute) == std::string(directory) + "/")
+      active_run->state_before_output_check = context->state;
+  } catch (...) {
+  }
+  return 0;
+}
+
+void install_document_writer() {
+  xmlCleanupOutputCallbacks();
+  xmlRegisterOutputCallbacks(match_nothing, open_nothing, nullptr, nullptr);
+  xmlOutputBufferCreateFilenameDefault(open_written_document);
+  xmlThrDefOutputBufferCreateFilenameDefault(open_written_document);
+}
+
+WrittenDocuments::WrittenDocuments(const std::string& output_path) : run_(std::make_unique<Run>()) {
+  Run& run = *run_;
+  run.usable = platform::current_directory(&run.current);
+  std::string absolute = normal_absolute(run.usable ? run.current : "/", output_path);
+  run.prefix = directory_prefix(output_path);
+  std::string parent = directory_prefix(absolute);
+  run.directory = parent.size() > 1 ? parent.substr(0, parent.size() - 1) : parent;
+  run.output_absolute = absolute;
+  run.output_url = file_url(absolute);
+  run.output_location = location_of(output_path);
+  run.report_location = location_of(report_file_name);
+  active_run = run_.get();
+}
+
+WrittenDocuments::~WrittenDocuments() {
+  if (active_run == run_.get()) active_run = nullptr;
+}
+
+void WrittenDocuments::watch(xsltTransformContextPtr context) { run_->context = context; }
+
+const char* WrittenDocuments::output_url() const { return run_->output_url.c_str(); }
+
+int WrittenDocuments::state_without_output_check(int state) const {
+  return run_->state_before_output_check ? *run_->state_before_output_check : state;
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// The files that a stylesheet writes besides the output (exsl:document,
+// xsl:document, libxslt's own output extensions): a stylesheet may write
+// files only beside and beneath its output file. libxslt asks its security
+// preferences before it writes a file and then opens it through libxml2's
+// output by file name; both come here, so the worker's own code is the only
+// code that writes a file, and each file is put in place whole.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <libxslt/security.h>
+#include <libxslt/xsltInternals.h>
+
+namespace engine {
+
+/// The security check for writing a file, which libxslt calls with the path
+/// it is about to write: allows exactly what the writer will write, after
+/// making the directories on its way, and otherwise reports why not as an
+/// error of the transformation (at the instruction that writes) and refuses.
+int check_written_document(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context, const char* path);
+
+/// The security check for writing to the network, which refuses every URL,
+/// saying why as an error of the transformation.
+int refuse_network_write(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context, const char* url);
+
+/// The security check for making a directory, which libxslt calls for a
+/// missing directory of a path it has been allowed to write: it never makes
+/// one itself (the writer does, for the files it writes).
+int check_directory_creation(xsltSecurityPrefsPtr prefs, xsltTransformContextPtr context, const char* directory);
+
+/// Makes the writer libxml2's only output by file name, and removes libxml2's
+/// own (plain files, compressed files, HTTP).
+void install_document_writer();
+
+/// What one transformation may write, from construction to destruction:
+/// files beneath the directory of `output_path`, which hrefs resolve
+/// against. Outside that time nothing can be written.
+class WrittenDocuments {
+ public:
+  explicit WrittenDocuments(const std::string& output_path);
+  ~WrittenDocuments();
+  WrittenDocuments(const WrittenDocuments&) = delete;
+  WrittenDocuments& operator=(const WrittenDocuments&) = delete;
+
+  /// The transformation whose instructions write, for its error reports.
+  void watch(xsltTransformContextPtr context);
+  /// The output file's URL, which libxslt resolves hrefs against (the
+  /// output argument of xsltApplyStylesheetUser); lives as long as this.
+  const char* output_url() const;
+  /// The transformation's `state` before libxslt's last check, that the
+  /// output file may be written, failed for want of its directory: the
+  /// worker's own writer reports that, naming the output file.
+  int state_without_output_check(int state) const;
+
+  struct Run;
+
+ private:
+  std::unique_ptr<Run> run_;
+};
+
+}  // namespace engine
