@@ -28,7 +28,7 @@ unsigned long wait_for(pid_t pid) {
 }  // namespace
 
 WorkerRun run_worker(const std::string& path, const std::vector<std::string>& arguments,
-                                        protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay) {
+                     protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

@@ -110,7 +110,7 @@ bool in_job(HANDLE process, HANDLE job) {
 }  // namespace
 
 WorkerRun run_worker(const std::string& path, const std::vector<std::string>& arguments,
-                                        protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay) {
+                     protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay) {
   std::string command_line = join_command_line(arguments);
   if (!fits_a_command_line(command_line)) {
     report.close_writing_end();
@@ -131,12 +131,13 @@ WorkerRun run_worker(const std::string& path, const std::vector<std::string>& ar
   report.close_writing_end();
   if (!started) return WorkerRun{};
   Handle worker(process.hProcess), thread(process.hThread);
-  if (!in_job(worker.get(), job.get())) {
+  // A worker that is not in the job, or cannot be resumed, is ended while
+  // still suspended: none is ever left behind.
+  if (!in_job(worker.get(), job.get()) || ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     TerminateProcess(worker.get(), 1);
     WaitForSingleObject(worker.get(), INFINITE);
     return WorkerRun{};
   }
-  ResumeThread(thread.get());
 
   relay(report.reading_end());
   DWORD code = STILL_ACTIVE;

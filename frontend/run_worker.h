@@ -29,4 +29,4 @@ struct WorkerRun {
 /// its end, which comes when the worker has ended; the worker ends with the
 /// front end should the front end be killed.
 WorkerRun run_worker(const std::string& path, const std::vector<std::string>& arguments,
-                                        protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay);
+                     protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay);
