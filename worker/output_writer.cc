@@ -21,7 +21,10 @@ void OutputWriter::fail(std::string reason) {
 
 std::optional<ReportLine> OutputWriter::finish() {
   platform::SystemError error;
-  if (created_ && !failure_ && !file_.commit(&error)) fail_with("can't write the output file", error);
+  if (created_ && !failure_ && !file_.commit(&error)) {
+    fail_with("can't write the output file", error);
+    if (!file_.kept().empty()) failure_->reason += "; " + file_.kept();
+  }
   return failure_;
 }
 

@@ -338,6 +338,53 @@ TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.txt"));
 }
 
+TEST_F(FaultTest, TransformationRunsUnderAnyAddressSpaceLimitThatItFits) {
+#ifdef PLENDROW_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  // Texts of 5 MB: the worker needs large blocks from the system allocator
+  // besides its small ones.
+  auto texts = [](int count) {
+    std::string xml = "<doc>";
+    for (int i = 0; i < count; ++i) xml += "<e>" + std::string(5000000, 'x') + "</e>";
+    return xml + "</doc>";
+  };
+  write_file(work_.path() / "one.xml", texts(1));
+  write_file(work_.path() / "five.xml", texts(5));
+  struct Case {
+    const char* limit;  // KiB, as ulimit -v takes it
+    const char* source;
+    std::uintmax_t output_size;
+  };
+  const Case cases[] = {
+      {"300000", "one.xml", 5000000},
+      {"4000000", "one.xml", 5000000},
+      // Around what the small blocks once reserved whatever the limit
+      // (16 GiB, 16777216 KiB), and around four times that.
+      {"16790000", "one.xml", 5000000},
+      {"16800000", "one.xml", 5000000},
+      {"16810000", "one.xml", 5000000},
+      {"16820000", "one.xml", 5000000},
+      {"16830000", "one.xml", 5000000},
+      {"16850000", "one.xml", 5000000},
+      {"67150000", "one.xml", 5000000},
+      {"unlimited", "one.xml", 5000000},
+      // Most of the limit in large blocks: the address space reserved for
+      // small blocks and not used must go to them.
+      {"120000", "five.xml", 25000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.limit) + " " + c.source);
+    auto result = run_process({"sh", "-c",
+                               std::string("ulimit -v ") + c.limit + " && " + quoted(PLENDROW_PATH) + " " + c.source +
+                                   " style.xsl out.txt"},
+                              work_.path().string());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+    EXPECT_EQ(fs::file_size(work_.path() / "out.txt"), c.output_size + 2);
+  }
+}
+
 // A front-end run's report needs no room in the current directory: the
 // output's report line says what is wrong with it. The worker run on its
 // own needs room for its report file.

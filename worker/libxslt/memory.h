@@ -2,20 +2,29 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace engine {
 
 /// Makes libxml2 and libxslt allocate through the worker's own functions;
-/// called before anything else of theirs. Blocks of up to 64 bytes (names,
-/// short texts, most of a result tree's small strings) come from pages of
-/// their own size, without the per-block header and rounding of the system
-/// allocator, which for a large document is several percent of its memory;
-/// the rest come from the system allocator.
+/// called before anything else of theirs. Blocks of up to 128 bytes (tree
+/// nodes, names, short texts) come from the small blocks (small_blocks.h),
+/// without the per-block header of the system allocator, which for a large
+/// document is several percent of its memory; the rest, and every block once
+/// the small blocks' address space is taken, come from the system allocator.
 void install_allocator();
 
 /// Whether an allocation of libxml2 or libxslt failed at some point: they
 /// report some failures only by stopping.
 bool memory_ran_out();
+
+/// The address space to reserve for the small blocks, given the process's
+/// limit on its address space (none: unlimited). Under a limit a quarter of
+/// it, so that the address space that the small blocks never use stays
+/// within reach of the libraries and the stack; the system allocator gets it
+/// back when it runs short.
+std::size_t small_block_reservation(std::optional<std::uint64_t> address_space_limit);
 
 /// The allocator's own functions, for its tests.
 void* allocate(std::size_t size);

@@ -63,6 +63,10 @@ class ReplacementFile {
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
+  /// After a failed commit, which files the failure kept, in words ("the
+  /// new output is in PATH"), when it could not leave the path as it was;
+  /// empty when the path keeps what it held and nothing else is left.
+  const std::string& kept() const { return kept_; }
 
  private:
   void discard();
@@ -75,6 +79,7 @@ class ReplacementFile {
   std::string scratch_;  // the new file's own name, while it has one
   bool in_place_ = false;
   bool held_ = false;  // the new file is nameless and elsewhere, to be copied into the target
+  std::string kept_;
 };
 
 /// Opens the regular file at `path` for reading in binary mode, without

@@ -1,0 +1,141 @@
+#include "small_blocks.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "block_poisoning.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t access_step = std::size_t{1} << 20;
+// Under AddressSanitizer each block is followed by bytes that no one may
+// touch, so that running past its end is caught as with malloc's blocks.
+constexpr std::size_t redzone = poisoning::enabled ? 16 : 0;
+constexpr std::size_t quarantine_size = poisoning::enabled ? std::size_t{1} << 16 : 0;
+
+// Class 0 holds blocks of 8 bytes, class k blocks of 16 k.
+std::size_t class_of_size(std::size_t size) { return size <= 8 ? 0 : (size + 15) / 16; }
+std::size_t size_of_class(std::size_t size_class) { return size_class == 0 ? 8 : size_class * 16; }
+
+}  // namespace
+
+SmallBlocks::SmallBlocks(std::size_t reservation) : quarantine_(quarantine_size) {
+  std::size_t size = reservation / slab_size * slab_size;
+  if (size == 0) return;
+  void* reserved = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) return;
+  begin_ = next_slab_ = accessible_end_ = static_cast<char*>(reserved);
+  end_ = begin_ + size;
+  slab_class_.resize(size / slab_size);
+  // The blocks hold pointers to blocks of the system allocator.
+  poisoning::scan_for_pointers(begin_, size);
+}
+
+bool SmallBlocks::watched() { return poisoning::enabled; }
+
+SmallBlocks::~SmallBlocks() {
+  if (begin_ == nullptr) return;
+  poisoning::stop_scanning(begin_, static_cast<std::size_t>(end_ - begin_));
+  // Whatever is mapped here next starts accessible.
+  poisoning::allow(begin_, static_cast<std::size_t>(accessible_end_ - begin_));
+  munmap(begin_, static_cast<std::size_t>(end_ - begin_));
+}
+
+bool SmallBlocks::give_back_unused() {
+  if (accessible_end_ == end_) return false;
+  poisoning::stop_scanning(begin_, static_cast<std::size_t>(end_ - begin_));
+  munmap(accessible_end_, static_cast<std::size_t>(end_ - accessible_end_));
+  end_ = accessible_end_;
+  if (begin_ == end_) {
+    begin_ = end_ = next_slab_ = accessible_end_ = nullptr;
+    return true;
+  }
+  poisoning::scan_for_pointers(begin_, static_cast<std::size_t>(end_ - begin_));
+  return true;
+}
+
+bool SmallBlocks::new_slab(std::size_t size_class) {
+  if (static_cast<std::size_t>(end_ - next_slab_) < slab_size) return false;
+  if (next_slab_ == accessible_end_) {
+    std::size_t step = std::min(access_step, static_cast<std::size_t>(end_ - accessible_end_));
+    if (mprotect(accessible_end_, step, PROT_READ | PROT_WRITE) != 0) return false;
+    poisoning::forbid(accessible_end_, step);
+    accessible_end_ += step;
+    if (poisoning::enabled) in_use_.resize(granule(accessible_end_));
+  }
+  slab_class_[static_cast<std::size_t>(next_slab_ - begin_) / slab_size] = static_cast<unsigned char>(size_class);
+  bump_[size_class] = next_slab_;
+  bump_end_[size_class] = next_slab_ + slab_size;
+  next_slab_ += slab_size;
+  return true;
+}
+
+void* SmallBlocks::allocate(std::size_t size) {
+  std::size_t size_class = class_of_size(size);
+  void* block;
+  if (FreeBlock* freed = free_blocks_[size_class]) {
+    poisoning::allow(freed, sizeof(FreeBlock));
+    free_blocks_[size_class] = freed->next;
+    poisoning::forbid(freed, sizeof(FreeBlock));
+    block = freed;
+  } else {
+    std::size_t stride = size_of_class(size_class) + redzone;
+    if (static_cast<std::size_t>(bump_end_[size_class] - bump_[size_class]) < stride && !new_slab(size_class))
+      return nullptr;
+    block = bump_[size_class];
+    bump_[size_class] += stride;
+  }
+  poisoning::allow(block, size);
+  if (poisoning::enabled) in_use_[granule(block)] = true;
+  return block;
+}
+
+std::size_t SmallBlocks::capacity(const void* block) const {
+  return size_of_class(slab_class_[static_cast<std::size_t>(static_cast<const char*>(block) - begin_) / slab_size]);
+}
+
+void SmallBlocks::resize(void* block, std::size_t size) {
+  poisoning::forbid(block, capacity(block));
+  poisoning::allow(block, size);
+}
+
+std::size_t SmallBlocks::granule(const void* block) const {
+  return static_cast<std::size_t>(static_cast<const char*>(block) - begin_) / 8;
+}
+
+void SmallBlocks::release(void* block) {
+  if (poisoning::enabled) {
+    if (reinterpret_cast<std::uintptr_t>(block) % 8 != 0 || !in_use_[granule(block)])
+      poisoning::report_bad_release(block);
+    in_use_[granule(block)] = false;
+    // No stale pointer in a released block may keep a leaked one alive for
+    // the leak check.
+    std::size_t size = capacity(block);
+    poisoning::allow(block, size);
+    std::memset(block, 0, size);
+    poisoning::forbid(block, size);
+    if (!quarantine_.empty()) {
+      std::swap(block, quarantine_[quarantine_next_]);
+      quarantine_next_ = (quarantine_next_ + 1) % quarantine_.size();
+      if (block == nullptr) return;
+    }
+  }
+  to_free_list(block);
+}
+
+void SmallBlocks::to_free_list(void* block) {
+  std::size_t size_class = class_of_size(capacity(block));
+  auto* freed = static_cast<FreeBlock*>(block);
+  poisoning::allow(freed, sizeof(FreeBlock));
+  freed->next = free_blocks_[size_class];
+  poisoning::forbid(freed, sizeof(FreeBlock));
+  free_blocks_[size_class] = freed;
+}
+
+}  // namespace engine
