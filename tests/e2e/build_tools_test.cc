@@ -1,5 +1,5 @@
 // plendrow in a build as users write one: the make pattern rule and the
-// ninja rule of examples/build, run in parallel over its pages.
+// ninja rule of examples/site, run in parallel over its pages.
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
 class BuildToolTest : public testing::TestWithParam<ToolCase> {
  protected:
   void SetUp() override {
-    fs::copy(fs::path(EXAMPLES_DIR) / "build", work_.path(), fs::copy_options::recursive);
+    fs::copy(fs::path(EXAMPLES_DIR) / "site", work_.path(), fs::copy_options::recursive);
   }
 
   // The tool, with the built plendrow first on PATH.
