@@ -21,6 +21,8 @@ class ReportChannelEnd {
   }
   bool close(platform::SystemError* error) { return file_.close(error); }
   bool is_open() const { return file_.is_open(); }
+  /// The descriptor or handle written to; -1 before adopt.
+  std::intptr_t handle() const { return handle_; }
 
   /// Whether nothing reads the channel any more: the front end has ended.
   bool reader_gone() const;

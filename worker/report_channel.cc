@@ -55,6 +55,8 @@ bool open_report_channel() {
   return !front_end_channel.reader_gone();
 }
 
+std::intptr_t report_channel_handle() { return front_end_channel.handle(); }
+
 void write_report_line(const ReportLine& report) {
   platform::SystemError error;
   if (!write_channel(format_report_line(report), &error)) say_report_failed("write", error);

@@ -3,6 +3,8 @@
 // of the current directory (see report_file.h).
 #pragma once
 
+#include <cstdint>
+
 #include "report_line.h"
 
 /// Opens the report channel and holds it open. With a channel named in the
@@ -12,6 +14,10 @@
 /// after saying why on standard error, when the channel cannot be had, and
 /// false without a word when the front end that gave it has already ended.
 bool open_report_channel();
+
+/// The front end's channel as this process holds it, so that no output is
+/// ever written into it; -1 for a worker started on its own.
+std::intptr_t report_channel_handle();
 
 /// Writes `report` as one report line. A failed write is remembered for
 /// close_report_channel.

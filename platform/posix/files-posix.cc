@@ -312,6 +312,13 @@ bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* er
   return write_all(descriptor(handle_), bytes, size, error);
 }
 
+bool ReplacementFile::writes_in_place_to(std::intptr_t other) const {
+  struct stat mine;
+  struct stat theirs;
+  return in_place_ && fstat(descriptor(handle_), &mine) == 0 && fstat(descriptor(other), &theirs) == 0 &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 bool ReplacementFile::commit(SystemError* error) {
   int fd = descriptor(handle_);
   if (in_place_) {

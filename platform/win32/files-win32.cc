@@ -206,6 +206,10 @@ bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* er
 // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and, as without a backup name, the
 // earlier file gone and the new one under its own. The new file is never
 // deleted unless the path holds the earlier output again.
+// Every target is replaced through a new file here, and no path names an
+// inherited pipe's handle, so nothing is ever written in place.
+bool ReplacementFile::writes_in_place_to(std::intptr_t) const { return false; }
+
 bool ReplacementFile::commit(SystemError* error) {
   HANDLE file = handle_of(handle_);
   handle_ = -1;

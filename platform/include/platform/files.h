@@ -67,6 +67,9 @@ class ReplacementFile {
   /// new output is in PATH"), when it could not leave the path as it was;
   /// empty when the path keeps what it held and nothing else is left.
   const std::string& kept() const { return kept_; }
+  /// Whether the new text goes straight into `other`, a file this process
+  /// holds open: a target written in place that is that very file.
+  bool writes_in_place_to(std::intptr_t other) const;
 
  private:
   void discard();
