@@ -206,6 +206,10 @@ bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* er
 // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and, as without a backup name, the
 // earlier file gone and the new one under its own. The new file is never
 // deleted unless the path holds the earlier output again.
+// Every target is replaced through a new file here, and no path names an
+// inherited pipe's handle, so nothing is ever written in place.
+bool ReplacementFile::writes_in_place_to(std::intptr_t) const { return false; }
+
 bool ReplacementFile::commit(SystemError* error) {
   HANDLE file = handle_of(handle_);
   handle_ = -1;
@@ -310,16 +314,6 @@ Entry entry_at(const std::string& path) {
   DWORD attributes = GetFileAttributesW(widen(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return Entry::none;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Entry::other : Entry::regular_or_link;
-}
-
-bool names_entry(const std::string& path, const std::string& directory, const char* name) {
-  std::wstring entry = full_path(widen(directory));
-  if (!entry.empty() && entry.back() != L'\\' && entry.back() != L'/') entry += L'\\';
-  entry += widen(name);
-  std::wstring full = full_path(widen(path));
-  // Names differ in case only as the file system sees them, which is not at all.
-  return CompareStringOrdinal(full.c_str(), static_cast<int>(full.size()), entry.c_str(),
-                              static_cast<int>(entry.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "built_programs_win32.h"
+#include "front_end_cases.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
@@ -146,16 +147,20 @@ class WindowsWorkerTest : public testing::Test {
   fs::path bin_;
 };
 
-TEST_F(WindowsWorkerTest, FewerThanThreeArgumentsPrintUsageAndTouchNothing) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"a.xml"}, {"a.xml", "b.xsl"}}) {
-    auto result = run(args);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\r\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
-  }
+using front_end_cases::ArgumentsCase;
+
+class TooFewArgumentsTest : public WindowsWorkerTest, public testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(TooFewArgumentsTest, PrintUsageAndTouchNothing) {
+  auto result = run(GetParam().arguments);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TooFewArgumentsTest, testing::ValuesIn(front_end_cases::too_few_arguments()),
+                         [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsWorkerTest, WorkerMissingBesideTheFrontEndCannotExecute) {
   // A worker in the current directory does not count.
@@ -168,8 +173,8 @@ TEST_F(WindowsWorkerTest, WorkerMissingBesideTheFrontEndCannotExecute) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "can't execute zemblat\r\n");
   EXPECT_FALSE(in_work("out.txt"));
-  // Another run's report is removed before the worker starts.
-  EXPECT_FALSE(in_work("plendrow.tmp"));
+  // A file of the report file's name is no front-end run's concern.
+  EXPECT_EQ(read("plendrow.tmp"), "left from an earlier run\r\n");
 }
 
 // Good transformations: the result in UTF-8, then CR LF.
@@ -467,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Runs that share a directory at once each get their own outcome: half of
 // them transform, half report their own malformed source.
 TEST_F(WindowsWorkerTest, RunsAtOnceInOneDirectoryEachGetTheirOwnOutcome) {
-  constexpr int runs = 8;
+  const int runs = front_end_cases::runs_at_once();
   write("s.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
                             "<xsl:value-of select=\"/doc\"/></xsl:template>\n"));
   std::vector<std::unique_ptr<test_support::StartedProcess>> started;
