@@ -238,6 +238,18 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
+// `count` copies of `item`, `separator` between them.
+std::string joined(const std::string& item, const std::string& separator, int count) {
+  std::string text = item;
+  for (int i = 1; i < count; ++i) text += separator + item;
+  return text;
+}
+
+/// A stylesheet whose one instruction, on line 3, is xsl:value-of `expression`.
+std::string selecting(const std::string& expression) {
+  return stylesheet("<xsl:template match=\"/\">\n<xsl:value-of select=\"" + expression + "\"/>\n</xsl:template>");
+}
+
 class StylesheetFailureTest : public WorkerTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(StylesheetFailureTest, IsOneReportLineWithoutOutput) {
@@ -276,7 +288,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MalformedDocument",
                     stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('a.xsl')\"/>\n</xsl:template>"),
                     "s.xsl(3):", "a.xsl"},
-        FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"}),
+        FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"},
+        // The first specific error, said once.
+        FailureCase{"DocumentThatIsADevice",
+                    stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('/dev/zero')\"/>\n</xsl:template>"),
+                    "s.xsl(3):document() can't load /dev/zero: it is a device\n", ""},
+        FailureCase{"UnregisteredFunction",
+                    stylesheet("<xsl:template match=\"/\" xmlns:date=\"http://exslt.org/dates-and-times\">\n"
+                               "<xsl:value-of select=\"date:format-date('2001-01-01', 'yyyy')\"/>\n</xsl:template>"),
+                    "s.xsl(3):function format-date not found\n", ""},
+        FailureCase{"RecursionLimitOfALongSum", selecting(joined("1", "+", 20000)),
+                    "s.xsl(3):Recursion limit exceeded\n", ""},
+        FailureCase{"RecursionLimitOfALongUnion", selecting("count(" + joined("a", "|", 200000) + ")"),
+                    "s.xsl(3):Recursion limit exceeded\n", ""},
+        FailureCase{"RecursionLimitOfNestedPredicates", selecting(joined("a[", "", 6000) + "1" + joined("]", "", 6000)),
+                    "s.xsl(3):Recursion limit exceeded: xsl:value-of : could not compile select expression", ""}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkerTest, OutputInAMissingDirectoryIsReportedForTheOutput) {
