@@ -68,14 +68,15 @@ std::optional<ReportLine> checked(std::optional<ReportLine> failure, const std::
   return failure;
 }
 
-// A path is a file name, never a URL: `at10:30.xml` or `a%41.xml` names
-// that very file, and relative references resolve against its directory.
+// A path is a file name: `at10:30.xml` or `a%41.xml` names that very file,
+// and relative references resolve against its directory. Only an absolute
+// URI that names no file is read as a URI.
 std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
   engine::DiagnosticLog log(engine::file_url(path));
   engine::Parsed parsed;
   {
     engine::DiagnosticCapture capture(&log);
-    parsed = engine::parse_file(path, engine::parse_options);
+    parsed = engine::parse_file(path, engine::parse_options, &log);
   }
   *doc = parsed.doc;
   if (*doc != nullptr) return std::nullopt;

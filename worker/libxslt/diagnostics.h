@@ -36,6 +36,11 @@ class DiagnosticLog {
   /// `document` is the URL of the document whose lines a report gives.
   explicit DiagnosticLog(std::string document) : document_(std::move(document)) {}
 
+  /// The document's URL once it is known to differ, before anything about
+  /// it is reported: a document named by a URI is known by the file that
+  /// the catalogs map it to.
+  void set_document(std::string document) { document_ = std::move(document); }
+
   /// Records libxml2's structured error.
   void add_error(const xmlError& error);
   /// Records one call of libxslt's error function. libxslt reports an error

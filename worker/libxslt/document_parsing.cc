@@ -237,7 +237,7 @@ Parsed refused_for_memory() {
 
 std::string display_name(const char* url) { return names_a_local_file(url) ? path_of(url) : url; }
 
-Parsed parse_file(const std::string& path, int options) {
+Parsed parse_file(const std::string& path, int options, DiagnosticLog* log) {
   ParseGuard guard;
   xmlParserCtxtPtr context = new_context(nullptr, options, &guard);
   if (context == nullptr) return refused_for_memory();
@@ -245,9 +245,18 @@ Parsed parse_file(const std::string& path, int options) {
   platform::SystemError error;
   xmlParserInputPtr input = open_input(context, path, url, &error);
   Parsed parsed;
-  if (input == nullptr) {
+  if (input == nullptr && is_missing(error) && has_scheme(path.c_str())) {
+    // Build files name the installed stylesheets by their release URIs: a
+    // URI that names no file here is read as a reference in a document is.
+    Loaded loaded = load_input(path.c_str(), nullptr, context);
+    input = loaded.input;
+    url = path;
+    if (input == nullptr) parsed.refusal = Description{0, std::move(loaded.reason)};
+  } else if (input == nullptr) {
     parsed.refusal = Description{0, "can't open the file: " + platform::describe(error)};
-  } else {
+  }
+  if (input != nullptr) {
+    log->set_document(input->filename);
     parsed = parse_input(context, input, url.c_str(), &guard, options);
   }
   free_context(context);

@@ -30,8 +30,11 @@ struct Parsed {
 };
 
 /// Parses the file at `path` as given, the top-level source or stylesheet,
-/// named by file_url(path).
-Parsed parse_file(const std::string& path, int options);
+/// named by file_url(path). A `path` that names no file and is an absolute
+/// URI is read as parse_resource reads it, from what the catalogs map it to
+/// and under that name. `log` is told the name the document is known by,
+/// which its diagnostics carry.
+Parsed parse_file(const std::string& path, int options, DiagnosticLog* log);
 
 /// Parses the resource at `url` (a URL or a plain path, mapped by the
 /// catalogs when it names no local file) with `options`, sharing `dict` when

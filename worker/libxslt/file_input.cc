@@ -74,6 +74,14 @@ bool names_a_local_file(const char* url) {
   return local;
 }
 
+bool has_scheme(const char* text) {
+  xmlURIPtr uri = xmlParseURI(text);
+  if (uri == nullptr) return false;
+  bool absolute = uri->scheme != nullptr;
+  xmlFreeURI(uri);
+  return absolute;
+}
+
 std::string path_of(const char* url) {
   xmlURIPtr uri = xmlParseURI(url);
   if (uri == nullptr) return url;
