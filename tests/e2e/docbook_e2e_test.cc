@@ -1,5 +1,6 @@
-// The installed DocBook XSL stylesheets, which write every page through
-// their chunker: plendrow gives the same files with the same bytes as
+// The installed DocBook XSL stylesheets, named by their release URIs as
+// build files name them, which write every page through their chunker:
+// plendrow gives the same files with the same bytes as
 // xsltproc, told the same output file and parameters. The main output is
 // plendrow's own: the result (empty here, where xsltproc writes no file)
 // and CR LF.
@@ -18,6 +19,9 @@ using test_support::write_file;
 namespace {
 
 const fs::path docbook_xsl = "/usr/share/xml/docbook/stylesheet/docbook-xsl";
+// How projects' build files name it, which the system's catalog maps to the
+// installed copy.
+const std::string release_uri = "http://docbook.sourceforge.net/release/xsl/current/";
 
 // As projects publish them: the DocBook 4.5 DOCTYPE, its DTD found through
 // the system's XML catalog.
@@ -48,7 +52,7 @@ const char book[] =
 struct DocBookCase {
   const char* name;
   const char* document;
-  const char* stylesheet;  // relative to docbook_xsl
+  const char* stylesheet;  // relative to docbook_xsl and to release_uri
   std::vector<std::pair<std::string, std::string>> parameters;
   std::vector<std::string> files;  // some of what must be written
 };
@@ -63,7 +67,7 @@ TEST_P(DocBookTest, WritesXsltprocsFiles) {
   test_support::TempDir mine, theirs;
   write_file(mine.path() / "doc.xml", c.document);
   write_file(theirs.path() / "doc.xml", c.document);
-  std::string stylesheet = (docbook_xsl / c.stylesheet).string();
+  std::string stylesheet = release_uri + c.stylesheet;
 
   std::vector<std::string> xsltproc{"xsltproc", "--nonet"};
   std::vector<std::string> plendrow{PLENDROW_PATH, "doc.xml", stylesheet, "main.out"};

@@ -100,9 +100,9 @@ struct CatalogCase {
   const char* name;
   Files files;               // catalog.xml among them
   std::string catalogs;      // XML_CATALOG_FILES, relative to the directory
-  std::string source;        // doc.xml or another
-  std::string style;
-  std::string report;        // empty: the run succeeds with xsltproc's output
+  std::string source;        // doc.xml or another; {dir} stands for the directory
+  std::string style;         // likewise
+  std::string report;        // empty: the run succeeds with xsltproc's output; {dir} as above
   std::string text;          // a part of the output, when it succeeds
 };
 
@@ -120,7 +120,11 @@ TEST_P(CatalogTest, MapsIdentifiersToLocalFilesAndRefusesTheRest) {
     names += (names.empty() ? "" : " ") + (dir_.path() / c.catalogs.substr(start, end - start)).string();
     start = end + 1;
   }
-  expect_outcome(c.source, c.style, c.report, {catalog_files(names)});
+  auto in_dir = [&](std::string text) {
+    if (text.find("{dir}") != std::string::npos) text.replace(text.find("{dir}"), 5, dir());
+    return text;
+  };
+  expect_outcome(in_dir(c.source), in_dir(c.style), in_dir(c.report), {catalog_files(names)});
   if (c.report.empty()) {
     EXPECT_NE(output().find(c.text), std::string::npos) << output();
   }
@@ -130,6 +134,13 @@ const std::string thing_dtd = "<!ENTITY who \"world\"><!ATTLIST a kind CDATA \"f
 const std::string thing_doc =
     "<!DOCTYPE a PUBLIC \"-//Plendrow Test//DTD Thing//EN\" \"http://dtd.example.invalid/thing.dtd\">\n"
     "<a>hello &who;</a>\n";
+// A document whose unparsed-entity-uri() shows the name it is known by.
+const std::string pictured_doc =
+    "<!DOCTYPE a [\n<!NOTATION jpeg SYSTEM \"image/jpeg\">\n<!ENTITY picture SYSTEM \"pic.jpg\" NDATA jpeg>\n]>\n"
+    "<a>pictured</a>\n";
+const std::string text_with_picture =
+    stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">[<xsl:value-of select=\"concat(*, ' ', "
+               "unparsed-entity-uri('picture'))\"/>]</xsl:template>");
 const std::string text_with_kind =
     stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"a\">[<xsl:value-of select=\"concat(., ' ', "
                "@kind)\"/>]</xsl:template>");
@@ -176,6 +187,35 @@ INSTANTIATE_TEST_SUITE_P(
                      {"s.xsl", stylesheet("<xsl:import href=\"http://xsl.example.invalid/base.xsl\"/>")}},
                     "catalog.xml", "doc.xml", "s.xsl",
                     "s.xsl(0):Network file read for http://xsl.example.invalid/base.xsl refused\n", ""},
+        // Build files name an installed stylesheet by its release URI.
+        CatalogCase{"StylesheetNamedByAMappedUri",
+                    {{"catalog.xml", catalog("<rewriteURI uriStartString=\"http://xsl.example.invalid/current/\" rewritePrefix=\"styles/\"/>\n")},
+                     {"styles/html/main.xsl", stylesheet("<xsl:import href=\"../base.xsl\"/>")},
+                     {"styles/base.xsl", text_with_picture}, {"doc.xml", pictured_doc}},
+                    "catalog.xml", "doc.xml", "http://xsl.example.invalid/current/html/main.xsl", "", "[pictured pic.jpg]"},
+        CatalogCase{"SourceNamedByAMappedUriIsKnownByTheMappedFile",
+                    {{"catalog.xml", catalog("<system systemId=\"http://data.example.invalid/doc.xml\" uri=\"data/doc.xml\"/>\n")},
+                     {"data/doc.xml", pictured_doc}, {"s.xsl", text_with_picture}},
+                    "catalog.xml", "http://data.example.invalid/doc.xml", "s.xsl", "", "/data/pic.jpg]"},
+        CatalogCase{"IncludeThatFailsInAMappedSourceGivesItsLine",
+                    {{"catalog.xml", catalog("<system systemId=\"http://data.example.invalid/doc.xml\" uri=\"data/doc.xml\"/>\n")},
+                     {"data/doc.xml", "<a xmlns:xi=\"http://www.w3.org/2001/XInclude\">\n\n<xi:include href=\"gone.xml\"/></a>\n"},
+                     {"s.xsl", text_of_root}},
+                    "catalog.xml", "http://data.example.invalid/doc.xml", "s.xsl",
+                    "http://data.example.invalid/doc.xml(3):could not load {dir}/data/gone.xml, and no fallback was found\n", ""},
+        CatalogCase{"FileUri",
+                    {{"catalog.xml", catalog("")}, {"data/doc.xml", pictured_doc}, {"s.xsl", text_with_picture}},
+                    "catalog.xml", "file://{dir}/data/doc.xml", "file://{dir}/s.xsl", "", "/data/pic.jpg]"},
+        CatalogCase{"ExistingFileThatReadsAsAUriIsThatFile",
+                    {{"catalog.xml", catalog("<uri name=\"urn:doc.xml\" uri=\"other.xml\"/>\n")},
+                     {"urn:doc.xml", "<a>the file</a>"}, {"other.xml", "<a>mapped</a>"}, {"s.xsl", text_of_root}},
+                    "catalog.xml", "urn:doc.xml", "s.xsl", "", "[the file]"},
+        CatalogCase{"StylesheetUriTheCatalogDoesNotMapIsRefused",
+                    {{"catalog.xml", catalog("<rewriteURI uriStartString=\"http://xsl.example.invalid/current/\" rewritePrefix=\"styles/\"/>\n")},
+                     {"doc.xml", "<a/>"}},
+                    "catalog.xml", "doc.xml", "http://xsl.example.invalid/other/main.xsl",
+                    "http://xsl.example.invalid/other/main.xsl(0):can't load http://xsl.example.invalid/other/main.xsl: "
+                    "network access is refused\n", ""},
         CatalogCase{"MalformedAndMissingCatalogsAreSkipped",
                     {{"catalog.xml", "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\"><system"},
                      {"good.xml", catalog("<system systemId=\"http://dtd.example.invalid/thing.dtd\" uri=\"thing.dtd\"/>\n")},
