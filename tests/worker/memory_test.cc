@@ -1,7 +1,8 @@
 // The allocator that libxml2 and libxslt use: every block is its own, as
 // aligned as malloc's must be, and keeps what was written into it across
-// sizes, reuse and growth; the small blocks end where their address space
-// does, and under AddressSanitizer any touch outside a block in use is caught.
+// sizes, reuse, growth and shrinking; the small blocks end where their
+// address space does, and under AddressSanitizer any touch outside a block
+// in use is caught.
 #include "memory.h"
 
 #include <algorithm>
@@ -124,6 +125,24 @@ TEST_F(AllocatorTest, ReallocationKeepsTheContentsAcrossEverySizeBoundary) {
   engine::release(fresh);
 }
 
+TEST_F(AllocatorTest, AShrunkBlockGivesBackWhatItNoLongerNeeds) {
+  // Under AddressSanitizer released blocks wait before their reuse.
+  if (SmallBlocks::watched()) GTEST_SKIP() << "released blocks are not reused at once in this build";
+  void* large = engine::allocate(100);
+  ASSERT_NE(large, nullptr);
+  fill(large, 100, 0x3C);
+  void* shrunk = engine::reallocate(large, 20);
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_TRUE(holds(shrunk, 20, 0x3C));
+  // The larger block is free again, for the next block of its size.
+  void* next = engine::allocate(100);
+  EXPECT_EQ(next, large);
+  // Within the same size, the block stays where it is.
+  EXPECT_EQ(engine::reallocate(shrunk, 17), shrunk);
+  engine::release(next);
+  engine::release(shrunk);
+}
+
 TEST_F(AllocatorTest, BlocksFromTheSystemAllocatorGoBackToIt) {
   // Large blocks, and blocks that libxml2 got before the allocator was
   // installed, are the system allocator's to release and to grow.
@@ -160,6 +179,60 @@ TEST(SmallBlocksTest, AFullReservationGivesNoMoreBlocksButReusesReleasedOnes) {
   void* again = blocks.allocate(50);
   EXPECT_NE(again, nullptr);
   EXPECT_EQ(distinct.count(again), 1u);
+}
+
+TEST(SmallBlocksTest, EachSizeGetsTheSmallestBlockThatHoldsIt) {
+  struct Case {
+    std::size_t size, capacity;
+  };
+  // 120 bytes is libxml2's tree node.
+  const Case cases[] = {{0, 8},     {1, 8},     {8, 8},     {9, 16},    {16, 16},   {17, 32},
+                        {112, 112}, {113, 120}, {120, 120}, {121, 128}, {128, 128}};
+  SmallBlocks blocks(std::size_t{4} << 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(SmallBlocks::fitting_capacity(c.size), c.capacity);
+    void* block = blocks.allocate(c.size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(blocks.capacity(block), c.capacity);
+  }
+}
+
+TEST(SmallBlocksTest, TheBytesThatFollowEachNodeAreABlockOfTheirOwn) {
+  // One slab of nodes, each with 8 bytes after it that alignment leaves.
+  SmallBlocks blocks(SmallBlocks::slab_size);
+  std::vector<char*> nodes;
+  while (auto* node = static_cast<char*>(blocks.allocate(120))) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(node) % 16, 0u);
+    EXPECT_EQ(blocks.capacity(node), 120u);
+    fill(node, 120, 0xA5);
+    nodes.push_back(node);
+  }
+  ASSERT_GT(nodes.size(), 0u);
+  // As many small blocks, without another slab; then none.
+  std::vector<char*> spares;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    auto* spare = static_cast<char*>(blocks.allocate(8));
+    ASSERT_NE(spare, nullptr) << "spare block " << i;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % 8, 0u);
+    EXPECT_EQ(blocks.capacity(spare), 8u);
+    fill(spare, 8, 0x5A);
+    spares.push_back(spare);
+  }
+  EXPECT_EQ(blocks.allocate(8), nullptr);
+  EXPECT_EQ(blocks.allocate(121), nullptr);
+  for (char* node : nodes) EXPECT_TRUE(holds(node, 120, 0xA5));
+  for (char* spare : spares) EXPECT_TRUE(holds(spare, 8, 0x5A));
+  std::set<char*> distinct(spares.begin(), spares.end());
+  distinct.insert(nodes.begin(), nodes.end());
+  EXPECT_EQ(distinct.size(), 2 * nodes.size());
+  // Released, each part comes back for its own size.
+  blocks.release(spares.back());
+  blocks.release(nodes.back());
+  if (!SmallBlocks::watched()) {
+    EXPECT_EQ(blocks.allocate(5), spares.back());
+    EXPECT_EQ(blocks.allocate(113), nodes.back());
+  }
 }
 
 TEST(SmallBlocksTest, GivingBackTheUnusedAddressSpaceKeepsTheBlocksInUse) {
@@ -279,6 +352,20 @@ TEST(SmallBlocksTest, ReachingOutsideTheBlocksInUseIsReported) {
        touched},
       {"reading a slot never handed out",
        [](SmallBlocks& blocks) { (void)static_cast<volatile char*>(blocks.allocate(8))[64]; }, touched},
+      {"writing past a node into the bytes that follow it",
+       [](SmallBlocks& blocks) { static_cast<volatile char*>(blocks.allocate(120))[120] = 1; }, touched},
+      {"writing past the block that follows a node",
+       [](SmallBlocks& blocks) {
+         blocks.allocate(120);
+         static_cast<volatile char*>(blocks.allocate(8))[8] = 1;
+       },
+       touched},
+      {"releasing the block that follows a node twice",
+       [](SmallBlocks& blocks) {
+         blocks.allocate(120);
+         release_twice<8>(blocks);
+       },
+       released},
       {"releasing twice", release_twice<48>, released},
       {"releasing a block of size 0 twice", release_twice<0>, released},
       {"releasing from the middle of a block",
