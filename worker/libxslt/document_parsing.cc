@@ -6,6 +6,7 @@
 #include <libxml/parserInternals.h>
 
 #include "file_input.h"
+#include "text_trimming.h"
 
 namespace engine {
 
@@ -92,6 +93,7 @@ xmlDocPtr parse_document(const char* url, xmlDictPtr dict, int options,
   ParseGuard guard;
   context->_private = &guard;
   context->sax->getParameterEntity = guarded_parameter_entity;
+  trim_texts_when_complete(context->sax);
 
   xmlDocPtr doc = nullptr;
   xmlParserInputPtr input = xmlLoadExternalEntity(url, nullptr, context);

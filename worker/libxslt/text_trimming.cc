@@ -1,0 +1,54 @@
+#include "text_trimming.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/dict.h>
+#include <libxml/tree.h>
+
+namespace engine {
+
+namespace {
+
+// The text that the parser has been adding to is the current element's last
+// child; once another element starts or the current one ends, nothing is
+// added to it any more.
+void trim_last_text(xmlParserCtxtPtr context) {
+  xmlNodePtr text = context->node != nullptr ? context->node->last : nullptr;
+  if (text == nullptr || text->type != XML_TEXT_NODE || text->content == nullptr) return;
+  // Short texts live inside the node, repeated ones in the dictionary.
+  if (text->content == reinterpret_cast<xmlChar*>(&text->properties)) return;
+  if (context->dict != nullptr && xmlDictOwns(context->dict, text->content) == 1) return;
+  // Whatever was added without growing has the size it needs.
+  if (context->nodemem <= context->nodelen + 1) return;
+  std::size_t size = static_cast<std::size_t>(xmlStrlen(text->content)) + 1;
+  auto* trimmed = static_cast<xmlChar*>(xmlRealloc(text->content, size));
+  if (trimmed != nullptr) text->content = trimmed;
+  // Anything added from now on goes through libxml2's path that measures
+  // the text instead of trusting the size it recorded.
+  context->nodemem = 0;
+  context->nodelen = 0;
+}
+
+void start_element(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
+                   int namespace_count, const xmlChar** namespaces, int attribute_count,
+                   int defaulted_count, const xmlChar** attributes) {
+  trim_last_text(static_cast<xmlParserCtxtPtr>(user_data));
+  xmlSAX2StartElementNs(user_data, name, prefix, uri, namespace_count, namespaces, attribute_count,
+                        defaulted_count, attributes);
+}
+
+void end_element(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
+  trim_last_text(static_cast<xmlParserCtxtPtr>(user_data));
+  xmlSAX2EndElementNs(user_data, name, prefix, uri);
+}
+
+}  // namespace
+
+void trim_texts_when_complete(xmlSAXHandler* sax) {
+  // Only libxml2's own tree builder is known to leave the texts so.
+  if (sax->startElementNs == xmlSAX2StartElementNs && sax->endElementNs == xmlSAX2EndElementNs) {
+    sax->startElementNs = start_element;
+    sax->endElementNs = end_element;
+  }
+}
+
+}  // namespace engine
