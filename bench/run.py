@@ -6,10 +6,14 @@ Every command runs as a whole process under /usr/bin/time. The processors take
 turns: one warm-up run each, then the timed runs in rounds. Prints a Markdown
 table per document size, and exits non-zero if any plendrow output was not
 xsltproc's output followed by CR LF.
+
+The parallel section runs each processor as a parallel build does: many runs
+in one directory, a fixed number at a time, and times the whole batch.
 """
 
 import argparse
 import os
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -21,6 +25,8 @@ from pathlib import Path
 BENCH = Path(__file__).resolve().parent
 ROOT = BENCH.parent
 SIZES = ["10k", "1m", "20m", "100m"]
+PARALLEL_SIZES = ["10k", "1m"]
+SECTIONS = ["single", "parallel"]
 LARGE_SIZES = {"20m", "100m"}
 STYLESHEETS = ["identity", "report", "grouping", "strings", "recursive", "queries"]
 PEERS = ["Xalan-C", "Saxon-HE"]
@@ -44,6 +50,7 @@ class Runs:
         self.mb = []
         self.failure = None  # the first problem seen, shown in the table
         self.warning = None  # the first line the processor wrote on stderr
+        self.outputs = []  # the parallel section: every output of the checked batch
 
 
 def first_line(argv):
@@ -152,6 +159,60 @@ def bench_stylesheet(style, size, doc, runs, processors, work):
     return results
 
 
+def run_batch(processor, doc, sheet, jobs, at_once, work):
+    """Runs `jobs` transformations of doc in work, each to its own output, at_once at a time, as a
+    parallel build does (a make pattern of one target per output, make -j); returns the wall
+    milliseconds of the whole batch and the first failure seen."""
+    for old in work.glob("out*.html"):
+        old.unlink()
+    targets = [f"out{i}.html" for i in range(jobs)]
+    rules = [f"all: {' '.join(targets)}", ".PHONY: all"]
+    for target in targets:
+        rules += [f"{target}:", "\t" + shlex.join(processor.command(str(doc), sheet, target))]
+    (work / "Makefile").write_text("\n".join(rules) + "\n")
+    start = time.perf_counter()
+    done = subprocess.run(["make", "-s", f"-j{at_once}"], cwd=work, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    ms = (time.perf_counter() - start) * 1000
+    if done.returncode != 0 or done.stdout:
+        return ms, f"exit {done.returncode}: {done.stdout[:200].decode(errors='replace')}"
+    return ms, None
+
+
+def bench_parallel(style, doc, jobs, at_once, runs, mine, xsltproc, work):
+    """Times batches of both processors, taking turns; returns Runs by name."""
+    sheet = str(BENCH / "stylesheets" / f"{style}.xsl")
+    results = {p.name: Runs() for p in (mine, xsltproc)}
+    for round_number in range(runs + 1):  # round 0 is the warm-up, and checks every output
+        for p in (mine, xsltproc):
+            ms, failure = run_batch(p, doc, sheet, jobs, at_once, work)
+            if failure and results[p.name].failure is None:
+                results[p.name].failure = failure
+            if round_number == 0:
+                outputs = [(work / f"out{i}.html").read_bytes() if (work / f"out{i}.html").exists() else None
+                           for i in range(jobs)]
+                results[p.name].outputs = outputs
+            else:
+                results[p.name].ms.append(ms)
+    expected = results["xsltproc"].outputs[0]
+    if results["plendrow"].failure is None and (
+            expected is None or any(o != expected + b"\r\n" for o in results["plendrow"].outputs)):
+        results["plendrow"].failure = "an output differs from xsltproc's followed by CR LF"
+    return results
+
+
+def parallel_table(size, doc, jobs, at_once, runs, rows):
+    lines = [f"### parallel {size}: {jobs} runs of {doc.name} in one directory, {at_once} at a time, "
+             f"median of {runs} batch{'es' if runs > 1 else ''}", "",
+             "| stylesheet | plendrow ms | xsltproc ms | ratio | output |", "|---|---:|---:|---:|---|"]
+    for style, results in rows.items():
+        mine, ref = results["plendrow"], results["xsltproc"]
+        pms, xms = statistics.median(mine.ms), statistics.median(ref.ms)
+        check = f"**{mine.failure}**" if mine.failure else ("**xsltproc: " + ref.failure + "**" if ref.failure else "ok")
+        lines.append(f"| {style} | {ms_text(pms)} | {ms_text(xms)} | {pms / xms:.2f} | {check} |")
+    return "\n".join(lines) + "\n"
+
+
 def ms_text(ms):
     return f"{ms:.1f}" if ms < 100 else f"{ms:.0f}"
 
@@ -226,17 +287,28 @@ def main():
                         help="the bench_generate program (default: build/bin/bench_generate, else compiled "
                              "into the data folder)")
     parser.add_argument("--out", type=Path, help="also write the Markdown to this file")
+    parser.add_argument("--sections", default=",".join(SECTIONS),
+                        help="comma-separated sections: single (one run at a time, every size) and parallel "
+                             "(batches in one directory, of the 10k and 1m documents among --sizes)")
+    parser.add_argument("--at-once", type=int, default=os.cpu_count(),
+                        help="runs at a time in the parallel section (default: the number of CPUs)")
+    parser.add_argument("--jobs", type=int, help="runs in each batch of the parallel section (default: 8 times --at-once)")
     args = parser.parse_args()
     sizes = chosen(args.sizes, SIZES, parser, "--sizes")
     styles = chosen(args.stylesheets, STYLESHEETS, parser, "--stylesheets")
+    sections = chosen(args.sections, SECTIONS, parser, "--sections")
+    if args.at_once < 1 or (args.jobs is not None and args.jobs < 1):
+        parser.error("--at-once and --jobs must be at least 1")
+    jobs = args.jobs or 8 * args.at_once
     if args.runs is not None and args.runs < 1:
         parser.error("--runs must be at least 1")
     plendrow = args.plendrow.resolve()
     if not os.access(plendrow, os.X_OK):
         parser.error(f"no plendrow program at {plendrow}: build it or pass --plendrow PATH")
-    for needed, package in [("/usr/bin/time", "time"), (shutil.which("xsltproc"), "xsltproc")]:
+    for needed, package in [("/usr/bin/time", "time"), (shutil.which("xsltproc"), "xsltproc"),
+                            (shutil.which("make"), "make")]:
         if not needed or not os.access(needed, os.X_OK):
-            parser.error(f"needs {needed or 'xsltproc'}: apt-get install {package}")
+            parser.error(f"needs {needed or package}: apt-get install {package}")
     args.data.mkdir(parents=True, exist_ok=True)
 
     mine, xsltproc, peers = find_processors(plendrow)
@@ -244,7 +316,7 @@ def main():
     markdown = preface(processors, peers)
     print(markdown, flush=True)
     failed = False
-    for size in sizes:
+    for size in sizes if "single" in sections else []:
         doc = document(size, args)
         runs = args.runs or (3 if size in LARGE_SIZES else 5)
         rows = {}
@@ -256,6 +328,21 @@ def main():
             summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in rows[style].items())
             print(f"[{size}] {style}: {summary}", file=sys.stderr, flush=True)
         section = table(size, doc, runs, rows)
+        print(section, flush=True)
+        markdown += "\n" + section
+        if args.out:
+            args.out.write_text(markdown)
+    for size in [s for s in sizes if s in PARALLEL_SIZES] if "parallel" in sections else []:
+        doc = document(size, args)
+        runs = args.runs or 3
+        rows = {}
+        for style in styles:
+            with tempfile.TemporaryDirectory(prefix="plendrow-bench-") as work:
+                rows[style] = bench_parallel(style, doc, jobs, args.at_once, runs, mine, xsltproc, Path(work))
+            failed = failed or rows[style]["plendrow"].failure is not None
+            summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in rows[style].items())
+            print(f"[parallel {size}] {style}: {summary}", file=sys.stderr, flush=True)
+        section = parallel_table(size, doc, jobs, args.at_once, runs, rows)
         print(section, flush=True)
         markdown += "\n" + section
         if args.out:

@@ -38,7 +38,7 @@ bool write_console(HANDLE console, const std::wstring& characters) {
 
 }  // namespace
 
-void write_report_text(std::FILE* out, const char* text, std::size_t size) {
+void write_console_text(std::FILE* out, const char* text, std::size_t size) {
   HANDLE console = size > 0 ? console_of(out) : nullptr;
   if (console != nullptr) {
     std::wstring characters = characters_of(text, size);
@@ -47,4 +47,9 @@ void write_report_text(std::FILE* out, const char* text, std::size_t size) {
     if (!characters.empty() && write_console(console, characters)) return;
   }
   std::fwrite(text, 1, size, out);
+}
+
+void print_error(const std::string& message) {
+  std::string line = message + "\n";
+  write_console_text(stderr, line.data(), line.size());
 }

@@ -1,17 +1,10 @@
 #include "relay_report.h"
 
-#include <memory>
 #include <string>
 
 #include "console_output.h"
-#include "platform/files.h"
-#include "report_file.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // Reads one byte of `in` as a text-mode read does: CR LF comes back as LF.
 int read_text_byte(std::FILE* in) {
@@ -40,26 +33,22 @@ std::size_t relay_lines(std::FILE* in, std::FILE* out) {
       line += static_cast<char>(c);
     }
     if (line.empty() && !ended) break;
-    write_report_text(out, line.data(), line.size());
+    write_console_text(out, line.data(), line.size());
     std::fputc('\n', out);
     ++lines;
   }
   return lines;
 }
 
-RelayResult relay_report(std::size_t* lines) {
-  *lines = 0;
-  std::unique_ptr<std::FILE, FileCloser> report(platform::open_regular_file(report_file_name));
-  if (!report) {
-    std::fprintf(stderr, "can't open %s\n", report_file_name);
-    return RelayResult::cannot_open;
+RelayResult relay_report(std::FILE* report, std::size_t* lines) {
+  *lines = relay_lines(report, stdout);
+  if (std::ferror(report)) {
+    print_error("can't read the report channel");
+    return RelayResult::cannot_read;
   }
-  *lines = relay_lines(report.get(), stdout);
-  report.reset();
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "can't write the report of %s to standard output\n", report_file_name);
+    print_error("can't write the report to standard output");
     return RelayResult::cannot_write;
   }
-  platform::delete_file(report_file_name);
   return RelayResult::relayed;
 }

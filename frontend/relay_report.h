@@ -1,4 +1,4 @@
-// Printing the worker's report file and removing it.
+// Printing the worker's report.
 #pragma once
 
 #include <cstddef>
@@ -9,14 +9,14 @@
 /// stays; no byte is otherwise changed. Returns the number of lines written.
 std::size_t relay_lines(std::FILE* in, std::FILE* out);
 
-/// The outcome of relaying the report file.
+/// The outcome of relaying the report.
 enum class RelayResult {
-  relayed,         ///< printed on standard output and deleted
-  cannot_open,     ///< "can't open plendrow.tmp" was printed; nothing deleted
-  cannot_write,    ///< standard output failed; the file is kept
+  relayed,       ///< read to its end and printed on standard output
+  cannot_read,   ///< "can't read the report channel" was printed
+  cannot_write,  ///< standard output failed
 };
 
-/// Prints the report file of the current directory on standard output and
-/// deletes it. Only a regular file is read: a link, FIFO or device of that
-/// name cannot be opened. `*lines` receives the number of lines printed.
-RelayResult relay_report(std::size_t* lines);
+/// Prints the report that `report` carries on standard output, reading it
+/// to its end even when standard output fails. `*lines` receives the number
+/// of lines printed.
+RelayResult relay_report(std::FILE* report, std::size_t* lines);

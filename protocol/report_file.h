@@ -1,19 +1,23 @@
-// The report file: zemblat's only channel back to plendrow.
+// The report: what zemblat tells plendrow about its run.
 //
-// zemblat creates it in the current directory before anything else, writes at
-// most one report line into it and closes it; plendrow, which starts zemblat
-// in its own current directory, prints the file's lines and deletes it.
+// zemblat writes at most one report line into its report channel and closes
+// it. Started by plendrow, it has the channel plendrow gave it (see
+// channel_hand_off.h), and plendrow prints what arrives there. Started on
+// its own, it creates the report file in its current directory before
+// anything else and leaves its report line there.
 //
 // A report line is, with nothing between the pieces:
-//   the path of the document concerned, exactly as zemblat received it;
+//   the path of the document concerned, as zemblat received it, with a line
+//   feed or carriage return in it written as `\n` or `\r`;
 //   "(", the line number in decimal, "):";
 //   the reason text, on one line;
 //   a line end, CR LF.
-// The file is in the system code page (UTF-8 on POSIX and, through the
+// The report is in the system code page (UTF-8 on POSIX and, through the
 // programs' manifest, on Windows).
 #pragma once
 
-/// Always relative: the file lies in the current directory.
+/// The report file of a worker started on its own; always relative: the
+/// file lies in the current directory.
 constexpr char report_file_name[] = "plendrow.tmp";
 
 /// Ends every line that zemblat writes, in the report and the output file.

@@ -22,9 +22,26 @@ std::string on_one_line(const std::string& text) {
   return line;
 }
 
+// A path is given as it was received, but for the line ends it may hold,
+// which would split the line.
+std::string path_on_one_line(const std::string& path) {
+  std::string text;
+  text.reserve(path.size());
+  for (char c : path) {
+    if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string format_report_line(const ReportLine& report) {
-  return report.path + "(" + std::to_string(report.line) + "):" + on_one_line(report.reason) +
+  return path_on_one_line(report.path) + "(" + std::to_string(report.line) + "):" + on_one_line(report.reason) +
          report_line_end;
 }

@@ -12,7 +12,8 @@ struct ReportLine {
 };
 
 /// The report line's bytes: the path, "(", the line in decimal, "):", the
-/// reason and CR LF. The reason is put on one line: line ends at its end are
-/// dropped and every other run of them becomes one blank, so that a report
-/// line is always exactly one line.
+/// reason and CR LF, always exactly one line. A line feed or carriage return
+/// in the path is written as the two characters `\n` or `\r`; every other
+/// byte of it as it is. The reason is put on one line: line ends at its end
+/// are dropped and every other run of them becomes one blank.
 std::string format_report_line(const ReportLine& report);

@@ -1,9 +1,18 @@
 #include "output_writer.h"
 
+#include "report_channel.h"
+
 bool OutputWriter::create() {
   platform::SystemError error;
   created_ = file_.create(path_, &error);
-  if (!created_) fail_with("can't create the output file", error);
+  if (!created_) {
+    fail_with("can't create the output file", error);
+  } else if (file_.writes_in_place_to(report_channel_handle())) {
+    // A /dev/fd path can reach the worker's own end of its report channel:
+    // the result would then come out as report lines.
+    created_ = false;
+    fail("can't create the output file: it is this run's report channel");
+  }
   return created_;
 }
 
@@ -21,7 +30,10 @@ void OutputWriter::fail(std::string reason) {
 
 std::optional<ReportLine> OutputWriter::finish() {
   platform::SystemError error;
-  if (created_ && !failure_ && !file_.commit(&error)) fail_with("can't write the output file", error);
+  if (created_ && !failure_ && !file_.commit(&error)) {
+    fail_with("can't write the output file", error);
+    if (!file_.kept().empty()) failure_->reason += "; " + file_.kept();
+  }
   return failure_;
 }
 

@@ -1,18 +1,28 @@
-// The worker's side of the report file (see report_file.h).
+// The worker's side of its report: the channel its front end gave it (see
+// report_channel.h), or, for a worker started on its own, the report file
+// of the current directory (see report_file.h).
 #pragma once
+
+#include <cstdint>
 
 #include "report_line.h"
 
-/// Creates the report file in the current directory, or empties one left by
-/// an earlier run, and holds it open; never through a link, and never a
-/// FIFO, device or directory of that name. Returns false when it cannot be
-/// created, after saying why on standard error.
+/// Opens the report channel and holds it open. With a channel named in the
+/// environment, takes that over; without, creates the report file in the
+/// current directory, or empties one left by an earlier run, never through a
+/// link and never a FIFO, device or directory of that name. Returns false,
+/// after saying why on standard error, when the channel cannot be had, and
+/// false without a word when the front end that gave it has already ended.
 bool open_report_channel();
+
+/// The front end's channel as this process holds it, so that no output is
+/// ever written into it; -1 for a worker started on its own.
+std::intptr_t report_channel_handle();
 
 /// Writes `report` as one report line. A failed write is remembered for
 /// close_report_channel.
 void write_report_line(const ReportLine& report);
 
-/// Closes the report file. Returns false when the close or an earlier report
-/// line failed, so that the worker does not end as if all went well.
+/// Closes the report channel. Returns false when the close or an earlier
+/// report line failed, so that the worker does not end as if all went well.
 bool close_report_channel();

@@ -14,6 +14,7 @@
 #include "file_url.h"
 #include "output_writer.h"
 #include "report_file.h"
+#include "safe_document.h"
 #include "text_conversion.h"
 #include "xslt_processor.h"
 
@@ -21,8 +22,8 @@ namespace {
 
 // The worker's two documents: made here, never released, and alive until
 // the process ends.
-IXMLDOMDocument* source_document = nullptr;
-IXMLDOMDocument* style_document = nullptr;
+IXMLDOMDocument2* source_document = nullptr;
+IXMLDOMDocument2* style_document = nullptr;
 
 ReportLine component_failure(const std::string& path, const char* what, HRESULT hr) {
   char text[160];
@@ -31,16 +32,8 @@ ReportLine component_failure(const std::string& path, const char* what, HRESULT 
   return ReportLine{path, 0, text};
 }
 
-HRESULT create_document(const wchar_t* progid, IXMLDOMDocument** document) {
-  CLSID clsid;
-  HRESULT hr = CLSIDFromProgID(progid, &clsid);
-  if (FAILED(hr)) return hr;
-  return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                          reinterpret_cast<void**>(document));
-}
-
 // Reads the document's parseError: its line, then its reason.
-HRESULT read_parse_error(IXMLDOMDocument* document, LONG* line, Bstr* reason) {
+HRESULT read_parse_error(IXMLDOMDocument2* document, LONG* line, Bstr* reason) {
   ComPtr<IXMLDOMParseError> error;
   HRESULT hr = document->get_parseError(error.put());
   if (FAILED(hr)) return hr;
@@ -51,12 +44,12 @@ HRESULT read_parse_error(IXMLDOMDocument* document, LONG* line, Bstr* reason) {
 
 const wchar_t document_progid[] = L"Microsoft.XMLDOM";
 
-std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::string& path, const wchar_t* progid) {
-  HRESULT hr = create_document(progid, document);
-  if (FAILED(hr)) return component_failure(path, "can't create the XML DOM component", hr);
-  hr = (*document)->put_async(VARIANT_FALSE);
-  if (FAILED(hr))
-    return component_failure(path, "can't make the XML DOM component load synchronously", hr);
+// Loads the file at `path` into a new document of the class `progid` names,
+// made safe for its role.
+std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::string& path,
+                                        const wchar_t* progid) {
+  DocumentSetup setup = create_safe_document(progid, role, document);
+  if (setup.failed_step != nullptr) return component_failure(path, setup.failed_step, setup.result);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
@@ -67,7 +60,7 @@ std::optional<ReportLine> load_document(IXMLDOMDocument** document, const std::s
   if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
   V_VT(&source.get()) = VT_BSTR;
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  hr = (*document)->load(source.get(), &loaded);
+  HRESULT hr = (*document)->load(source.get(), &loaded);
   if (FAILED(hr)) return component_failure(path, "can't load the document", hr);
   if (loaded != VARIANT_FALSE) return std::nullopt;
   LONG line = 0;
@@ -83,11 +76,11 @@ bool holds_text(const std::string& reason) {
   return reason.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
-// A failed transformNode leaves its reason in the thread's error object, and
-// the stylesheet's parseError empty; a component that did otherwise would
-// tell it there. Without either, the status code is all there is.
-ReportLine transform_failure(const std::string& style_path, HRESULT failure) {
-  std::string description = take_error_description();
+// A failed transformation leaves its reason in the thread's error object
+// (`description`, read as the failed interface allows), and the
+// stylesheet's parseError empty; a component that did otherwise would tell
+// it there. Without either, the status code is all there is.
+ReportLine transform_failure(const std::string& description, const std::string& style_path, HRESULT failure) {
   if (holds_text(description)) return ReportLine{style_path, 0, description};
   LONG line = 0;
   Bstr reason;
@@ -98,14 +91,18 @@ ReportLine transform_failure(const std::string& style_path, HRESULT failure) {
   return component_failure(style_path, "the transformation failed", failure);
 }
 
+// Through the source's IXMLDOMNode, the interface that declares
+// transformNode, whose error objects the source then vouches for.
 std::optional<ReportLine> transform(const std::string& style_path, Bstr* result) {
+  ComPtr<IXMLDOMNode> source;
   ComPtr<IXMLDOMNode> stylesheet;
-  HRESULT hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
-  if (FAILED(hr)) return component_failure(style_path, "can't use the stylesheet as a node", hr);
+  HRESULT hr = source_document->QueryInterface(IID_IXMLDOMNode, source.put_void());
+  if (SUCCEEDED(hr)) hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
+  if (FAILED(hr)) return component_failure(style_path, "can't use the documents as nodes", hr);
   // The error object read after a failure must be transformNode's own.
   clear_error_info();
-  hr = source_document->transformNode(stylesheet.get(), result->put());
-  if (FAILED(hr)) return transform_failure(style_path, hr);
+  hr = source->transformNode(stylesheet.get(), result->put());
+  if (FAILED(hr)) return transform_failure(take_error_description(source.get(), IID_IXMLDOMNode), style_path, hr);
   return std::nullopt;
 }
 
@@ -115,7 +112,7 @@ std::optional<ReportLine> transform_with(const std::string& style_path,
                                          const std::vector<StylesheetParameter>& parameters, Bstr* result) {
   auto failed = transform_with_parameters(source_document, style_document, parameters, result);
   if (!failed) return std::nullopt;
-  if (failed->in_the_stylesheet) return transform_failure(style_path, failed->status);
+  if (failed->in_the_stylesheet) return transform_failure(failed->description, style_path, failed->status);
   return component_failure(style_path, failed->what.c_str(), failed->status);
 }
 
@@ -146,9 +143,11 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
   // COM stays initialised until the process ends, as the two documents do.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);
-  if (auto failure = load_document(&source_document, source_path, document_progid)) return failure;
+  if (auto failure = load_document(&source_document, DocumentRole::source, source_path, document_progid))
+    return failure;
   const wchar_t* style_progid = parameters.empty() ? document_progid : free_threaded_document_progid;
-  if (auto failure = load_document(&style_document, style_path, style_progid)) return failure;
+  if (auto failure = load_document(&style_document, DocumentRole::stylesheet, style_path, style_progid))
+    return failure;
   Bstr result;
   auto failure = parameters.empty() ? transform(style_path, &result) : transform_with(style_path, parameters, &result);
   if (failure) return failure;

@@ -4,6 +4,8 @@
 #include "worker_main.h"
 
 int main(int argc, char** argv) {
+  // Before anything else: from here on the worker ends with its front end,
+  // and worker_main's first step sees whether that ended already.
   platform::end_with_parent();
   return worker_main(std::vector<std::string>(argv, argv + argc));
 }

@@ -7,7 +7,8 @@
 #include "transform_files.h"
 
 int worker_main(const std::vector<std::string>& arguments) {
-  // First of all, so that the report file exists once the worker has started.
+  // First of all: a worker started on its own has its report file from its
+  // start on, and one whose front end has ended already does nothing.
   if (!open_report_channel()) return 1;
   std::optional<ReportLine> failure;
   if (arguments.size() < 4) {

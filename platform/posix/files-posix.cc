@@ -312,6 +312,13 @@ bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* er
   return write_all(descriptor(handle_), bytes, size, error);
 }
 
+bool ReplacementFile::writes_in_place_to(std::intptr_t other) const {
+  struct stat mine;
+  struct stat theirs;
+  return in_place_ && fstat(descriptor(handle_), &mine) == 0 && fstat(descriptor(other), &theirs) == 0 &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 bool ReplacementFile::commit(SystemError* error) {
   int fd = descriptor(handle_);
   if (in_place_) {
@@ -415,14 +422,6 @@ Entry entry_at(const std::string& path) {
   struct stat status;
   if (lstat(path.c_str(), &status) != 0) return Entry::none;
   return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode) ? Entry::regular_or_link : Entry::other;
-}
-
-bool names_entry(const std::string& path, const std::string& directory, const char* name) {
-  FinalEntry entry;
-  if (!locate_final_entry(AT_FDCWD, path, &entry) || entry.name != name) return false;
-  struct stat a, b;
-  return fstat(entry.directory.get(), &a) == 0 && stat(directory.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// A POSIX system without a parent-death signal: the worker still holds the
-// directory lock it inherited, so it never works beside another run.
+// A POSIX system without a parent-death signal: a worker whose front end is
+// killed while it runs finishes its run. It writes nothing but its own
+// output file, whole, and its report line reaches no one.
 #include "platform/process_lifetime.h"
 
 namespace platform {

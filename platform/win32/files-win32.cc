@@ -40,10 +40,91 @@ std::wstring full_path(const std::wstring& path) {
   return full;
 }
 
+// The path in the form that no length limit applies to: absolute, and
+// "\\?\" before it ("\\?\UNC\" for a share), which the wide functions take
+// as it stands. GetFullPathNameW has already made of it what the system's
+// path rules make of a plain path, so nothing else changes. The new file's
+// and the backup's names are longer than the target's, so a target that
+// nears MAX_PATH needs this even where the system lifts the limit.
+std::wstring long_form(const std::string& path) {
+  std::wstring full = full_path(widen(path));
+  if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
+  return full;
+}
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 // A name beside `target` that nothing has yet.
 std::string scratch_name(const std::string& target, int attempt) {
   return target + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) +
          ".plendrow-new";
+}
+
+// Where ReplaceFileW keeps the earlier file until the new one is in place, so
+// that a replacement that fails half way leaves it at a known name.
+std::string backup_name(const std::string& target) {
+  for (int attempt = 0;; ++attempt) {
+    std::string name = target + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) +
+                       ".plendrow-old";
+    if (!exists(long_form(name)) || attempt == 99) return name;
+  }
+}
+
+// Errors that another program holding one of the files causes for a
+// moment: a virus scanner, an indexer, a browser showing the page. Nothing
+// has moved when ReplaceFileW gives them.
+bool is_passing(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+// How long a replacement waits for the files to be let go of before its
+// error stands, and the longest pause between two tries.
+constexpr ULONGLONG patience_ms = 3000;
+constexpr DWORD longest_pause_ms = 200;
+
+class Patience {
+ public:
+  Patience() : deadline_(GetTickCount64() + patience_ms) {}
+  // Waits a little longer each time; false once the time is up.
+  bool wait() {
+    if (GetTickCount64() >= deadline_) return false;
+    Sleep(pause_);
+    pause_ = pause_ * 2 > longest_pause_ms ? longest_pause_ms : pause_ * 2;
+    return true;
+  }
+
+ private:
+  ULONGLONG deadline_;
+  DWORD pause_ = 10;
+};
+
+// A file whose read-only attribute refuses it for good.
+bool is_read_only(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Moves `from` to the free name `to`, waiting while another program holds it.
+bool move_into_place(const std::wstring& from, const std::wstring& to, Patience* patience, DWORD* error) {
+  while (true) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    *error = GetLastError();
+    if (!is_passing(*error) || !patience->wait()) return false;
+  }
+}
+
+// Removes the earlier file once the new one stands in its place; one that
+// stays is the earlier output under the backup's name, never a loss. A
+// deletion that succeeds may only be pending while another program holds
+// the file open (with FILE_SHARE_DELETE), which is as good as done.
+void remove_backup(const std::wstring& backup) {
+  Patience patience;
+  while (!DeleteFileW(backup.c_str())) {
+    if (!is_passing(GetLastError()) || !patience.wait()) return;
+  }
 }
 
 }  // namespace
@@ -91,15 +172,15 @@ ReplacementFile::~ReplacementFile() { discard(); }
 
 bool ReplacementFile::create(const std::string& path, SystemError* error) {
   target_ = path;
-  std::wstring target = widen(path);
-  DWORD attributes = GetFileAttributesW(target.c_str());
+  kept_.clear();
+  DWORD attributes = GetFileAttributesW(long_form(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     *error = SystemError{ERROR_DIRECTORY};
     return false;
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string scratch = scratch_name(path, attempt);
-    HANDLE file = CreateFileW(widen(scratch).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW(long_form(scratch).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -116,6 +197,19 @@ bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* er
   return write_all(handle_of(handle_), bytes, size, error);
 }
 
+// ReplaceFileW keeps the earlier file's attributes and permissions; a
+// target that does not exist yet is simply moved into place. What a failed
+// ReplaceFileW leaves is read from the files themselves, which covers each
+// of its documented outcomes: nothing moved (ERROR_UNABLE_TO_REMOVE_REPLACED,
+// and with a backup name ERROR_UNABLE_TO_MOVE_REPLACEMENT), the earlier file
+// moved to the backup's name and the new one still under its own
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and, as without a backup name, the
+// earlier file gone and the new one under its own. The new file is never
+// deleted unless the path holds the earlier output again.
+// Every target is replaced through a new file here, and no path names an
+// inherited pipe's handle, so nothing is ever written in place.
+bool ReplacementFile::writes_in_place_to(std::intptr_t) const { return false; }
+
 bool ReplacementFile::commit(SystemError* error) {
   HANDLE file = handle_of(handle_);
   handle_ = -1;
@@ -123,27 +217,70 @@ bool ReplacementFile::commit(SystemError* error) {
     *error = last_system_error();
     return false;
   }
-  std::wstring scratch = widen(scratch_);
-  std::wstring target = widen(target_);
-  // ReplaceFileW keeps the earlier file's attributes and permissions; a
-  // target that does not exist yet is simply moved into place.
-  bool replaced = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES
-                      ? ReplaceFileW(target.c_str(), scratch.c_str(), nullptr,
-                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE
-                      : MoveFileExW(scratch.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-  if (!replaced) {
-    *error = last_system_error();
-    return false;
+  std::wstring scratch = long_form(scratch_);
+  std::wstring target = long_form(target_);
+  Patience patience;
+  DWORD failure = 0;
+  if (!exists(target)) {
+    if (!move_into_place(scratch, target, &patience, &failure)) {
+      *error = SystemError{static_cast<int>(failure)};
+      return false;
+    }
+    scratch_.clear();
+    return true;
   }
-  scratch_.clear();
-  return true;
+  std::string backup_path = backup_name(target_);
+  std::wstring backup = long_form(backup_path);
+  while (true) {
+    if (ReplaceFileW(target.c_str(), scratch.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+      remove_backup(backup);
+      scratch_.clear();
+      return true;
+    }
+    failure = GetLastError();
+    bool new_file_stays = exists(scratch);
+    if (!new_file_stays && exists(target)) {  // in place after all
+      remove_backup(backup);
+      scratch_.clear();
+      return true;
+    }
+    if (new_file_stays && !exists(target)) break;
+    if (!new_file_stays) {  // neither: only the backup can hold anything
+      *error = SystemError{static_cast<int>(failure)};
+      scratch_.clear();
+      if (exists(backup)) kept_ = "the earlier output is in " + backup_path;
+      return false;
+    }
+    // Nothing moved: the earlier file is in place, and the new one beside it.
+    if (exists(backup)) DeleteFileW(backup.c_str());
+    bool lasting = !is_passing(failure) || (failure == ERROR_ACCESS_DENIED && is_read_only(target));
+    if (lasting || !patience.wait()) {
+      *error = SystemError{static_cast<int>(failure)};
+      return false;
+    }
+  }
+  // The earlier file has left the path: the new one takes it, or else the
+  // earlier one comes back; whatever stays is named.
+  if (move_into_place(scratch, target, &patience, &failure)) {
+    remove_backup(backup);
+    scratch_.clear();
+    return true;
+  }
+  *error = SystemError{static_cast<int>(failure)};
+  bool has_backup = exists(backup);
+  if (has_backup && MoveFileExW(backup.c_str(), target.c_str(), 0)) return false;  // as it was
+  kept_ = "the new output is in " + scratch_;
+  if (has_backup) kept_ += ", the earlier one in " + backup_path;
+  scratch_.clear();  // kept, not discarded
+  return false;
 }
 
 void ReplacementFile::discard() {
   if (handle_ != -1) CloseHandle(handle_of(handle_));
   handle_ = -1;
   if (!scratch_.empty()) {
-    DeleteFileW(widen(scratch_).c_str());
+    DeleteFileW(long_form(scratch_).c_str());
   }
   scratch_.clear();
 }
@@ -165,16 +302,6 @@ Entry entry_at(const std::string& path) {
   DWORD attributes = GetFileAttributesW(widen(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return Entry::none;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Entry::other : Entry::regular_or_link;
-}
-
-bool names_entry(const std::string& path, const std::string& directory, const char* name) {
-  std::wstring entry = full_path(widen(directory));
-  if (!entry.empty() && entry.back() != L'\\' && entry.back() != L'/') entry += L'\\';
-  entry += widen(name);
-  std::wstring full = full_path(widen(path));
-  // Names differ in case only as the file system sees them, which is not at all.
-  return CompareStringOrdinal(full.c_str(), static_cast<int>(full.size()), entry.c_str(),
-                              static_cast<int>(entry.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace platform

@@ -11,6 +11,11 @@ std::string describe(SystemError error) {
     case ERROR_FILE_NOT_FOUND: return "no such file or directory";
     case ERROR_PATH_NOT_FOUND: return "no such directory";
     case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_SHARING_VIOLATION: return "another program has the file open";
+    case ERROR_LOCK_VIOLATION: return "another program has locked a part of the file";
+    case ERROR_UNABLE_TO_REMOVE_REPLACED: return "the earlier file could not be removed";
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return "the new file could not be renamed";
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: return "the new file could not be moved into place";
     case ERROR_DIRECTORY: return "it is a directory";
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return "the disk is full";

@@ -1,6 +1,7 @@
-// The double's DOMDocument: load(), parseError and transformNode() as the
-// system's component documents them, and nothing else that the worker does
-// not call.
+// The double's DOMDocument: load(), parseError, transformNode(), the
+// settings of IXMLDOMDocument and IXMLDOMDocument2 that decide what a load
+// and a transformation may do, and ISupportErrorInfo, as the system's
+// component documents them; nothing else that the worker does not call.
 #pragma once
 
 #include <windows.h>
@@ -9,15 +10,18 @@
 #include <string>
 
 #include "com_object.h"
+#include "document_settings.h"
 #include "stand_in_transformation.h"
 
 namespace component_double {
+
+struct Flag;
 
 /// Answered only by the double's own documents, so that transformNode can
 /// read the stylesheet it is given.
 extern const IID IID_DoubleDocument;
 
-class DoubleDocument : public ComObject<IXMLDOMDocument> {
+class DoubleDocument : public ComObject<IXMLDOMDocument2> {
  public:
   /// A free-threaded document is what the XSLT template takes as its
   /// stylesheet; the double's are otherwise alike.
@@ -95,23 +99,42 @@ class DoubleDocument : public ComObject<IXMLDOMDocument> {
   DOUBLE_LEAVES_OUT(abort, void)
   DOUBLE_LEAVES_OUT(loadXML, BSTR, VARIANT_BOOL*)
   DOUBLE_LEAVES_OUT(save, VARIANT)
-  DOUBLE_LEAVES_OUT(get_validateOnParse, VARIANT_BOOL*)
-  DOUBLE_LEAVES_OUT(put_validateOnParse, VARIANT_BOOL)
-  DOUBLE_LEAVES_OUT(get_resolveExternals, VARIANT_BOOL*)
-  DOUBLE_LEAVES_OUT(put_resolveExternals, VARIANT_BOOL)
+  HRESULT WINAPI get_validateOnParse(VARIANT_BOOL* validating) override;
+  HRESULT WINAPI put_validateOnParse(VARIANT_BOOL validating) override;
+  HRESULT WINAPI get_resolveExternals(VARIANT_BOOL* resolving) override;
+  HRESULT WINAPI put_resolveExternals(VARIANT_BOOL resolving) override;
   DOUBLE_LEAVES_OUT(get_preserveWhiteSpace, VARIANT_BOOL*)
   DOUBLE_LEAVES_OUT(put_preserveWhiteSpace, VARIANT_BOOL)
   DOUBLE_LEAVES_OUT(put_onreadystatechange, VARIANT)
   DOUBLE_LEAVES_OUT(put_ondataavailable, VARIANT)
   DOUBLE_LEAVES_OUT(put_ontransformnode, VARIANT)
 
+  // IXMLDOMDocument2: the properties AllowXsltScript, MaxElementDepth,
+  // ResolveExternals and ValidateOnParse, and those the double takes and
+  // ignores (AllowDocumentFunction, ProhibitDTD, SelectionLanguage); any
+  // other name fails.
+  HRESULT WINAPI setProperty(BSTR name, VARIANT value) override;
+  HRESULT WINAPI getProperty(BSTR name, VARIANT* value) override;
+  DOUBLE_LEAVES_OUT(get_namespaces, IXMLDOMSchemaCollection**)
+  DOUBLE_LEAVES_OUT(get_schemas, VARIANT*)
+  DOUBLE_LEAVES_OUT(putref_schemas, VARIANT)
+  DOUBLE_LEAVES_OUT(validate, IXMLDOMParseError**)
+
  private:
+  void note(const std::wstring& setting);
+  void set_flag(const Flag& flag, bool value, const wchar_t* spelled);
+
   std::wstring url_;   // as load() was given it
   std::wstring text_;  // the loaded document's text
   bool loaded_ = false;
   long error_line_ = 0;
   std::wstring error_reason_;
   VARIANT_BOOL async_ = VARIANT_TRUE;
+  DocumentSettings settings_;
+  // Whether its interfaces vouch for the error objects they set, through
+  // ISupportErrorInfo: a loaded document whose text holds
+  // <?double-unvouched-errors?> does not.
+  bool vouches_for_errors_ = true;
   bool free_threaded_;
 };
 

@@ -1,7 +1,7 @@
 #include "double_xslt.h"
 
 #include "error_object.h"
-#include "xslt_interface_ids.h"
+#include "interface_ids.h"
 
 namespace component_double {
 
@@ -27,6 +27,10 @@ HRESULT WINAPI DoubleTemplate::QueryInterface(REFIID iid, void** object) {
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, xsl_template_iid)) {
     *object = static_cast<IXSLTemplate*>(this);
     AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
+    *object = error_info_support({xsl_template_iid});
     return S_OK;
   }
   *object = nullptr;
@@ -62,6 +66,10 @@ HRESULT WINAPI DoubleProcessor::QueryInterface(REFIID iid, void** object) {
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, xsl_processor_iid)) {
     *object = static_cast<IXSLProcessor*>(this);
     AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
+    *object = error_info_support({xsl_processor_iid});
     return S_OK;
   }
   *object = nullptr;

@@ -64,8 +64,8 @@ std::wstring cannot_load(const std::wstring& url) {
 class Transformer {
  public:
   Transformer(const std::wstring& style, const std::wstring& style_url, const DocumentReader& read,
-              const Parameters& parameters)
-      : style_(style), style_url_(style_url), read_(read), parameters_(parameters) {}
+              const TransformationContext& context, const Parameters& parameters)
+      : style_(style), style_url_(style_url), read_(read), context_(context), parameters_(parameters) {}
 
   TransformationResult run(const std::wstring& source) {
     TransformationResult result;
@@ -92,6 +92,13 @@ class Transformer {
                        return named_template(name, out, error);
                      },
                      &result.error) &&
+        replace_each(&body, L"<xsl:value-of select=\"double:record('", L"')\"/>",
+                     [&](const std::wstring& which, std::wstring* out, std::wstring*) {
+                       *out = which == L"source" ? context_.source_record : context_.style_record;
+                       return true;
+                     },
+                     &result.error) &&
+        run_scripts(&body, &result.error) &&
         // Last, so that no value is read as one of the forms above.
         replace_each(&body, L"<xsl:value-of select=\"$", L"\"/>",
                      [&](const std::wstring& name, std::wstring* out, std::wstring* error) {
@@ -120,6 +127,34 @@ class Transformer {
       }
     }
     return true;
+  }
+
+  // Calls of the script's functions in `body`: <xsl:value-of select="P:...
+  bool run_scripts(std::wstring* body, std::wstring* error) {
+    std::size_t script = style_.find(L"<msxsl:script");
+    if (script == none) return true;
+    std::wstring prefix = attribute(style_, script, L"implements-prefix");
+    std::size_t end = style_.find(L"</msxsl:script>", script);
+    std::wstring code = style_.substr(script, end == none ? none : end - script);
+    return replace_each(body, L"<xsl:value-of select=\"" + prefix + L":", L"/>",
+                        [&](const std::wstring&, std::wstring* out, std::wstring* failure) {
+                          if (!context_.allow_xslt_script) {
+                            *failure = L"Security settings do not allow the execution of script code within "
+                                       L"this stylesheet.\r\n";
+                            return false;
+                          }
+                          const std::wstring create = L"CreateTextFile(\"";
+                          for (std::size_t at = code.find(create); at != none; at = code.find(create, at + 1)) {
+                            std::size_t name = at + create.size();
+                            std::wstring file = code.substr(name, code.find(L'"', name) - name);
+                            HANDLE made = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+                            if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+                          }
+                          *out = L"ran";
+                          return true;
+                        },
+                        error);
   }
 
   bool read_value(const std::wstring& reference, std::wstring* value, std::wstring* error) {
@@ -181,6 +216,7 @@ class Transformer {
   const std::wstring& style_;
   const std::wstring& style_url_;
   const DocumentReader& read_;
+  const TransformationContext& context_;
   const Parameters& parameters_;
   std::vector<std::wstring> modules_;
 };
@@ -189,8 +225,8 @@ class Transformer {
 
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
                                       const std::wstring& style_url, const DocumentReader& read,
-                                      const Parameters& parameters) {
-  return Transformer(style, style_url, read, parameters).run(source);
+                                      const TransformationContext& context, const Parameters& parameters) {
+  return Transformer(style, style_url, read, context, parameters).run(source);
 }
 
 std::wstring compilation_error(const std::wstring& style) {

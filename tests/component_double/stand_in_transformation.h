@@ -17,6 +17,13 @@ struct TransformationResult {
 /// Reads the document at a URL into its text; false when it does not load.
 using DocumentReader = std::function<bool(const std::wstring& url, std::wstring* text)>;
 
+/// What a transformation knows besides the two texts: the stylesheet
+/// document's AllowXsltScript, and the settings records of both documents.
+struct TransformationContext {
+  bool allow_xslt_script = true;
+  std::wstring source_record;
+  std::wstring style_record;
+};
 /// The string values of top-level parameters, by name, as addParameter set them.
 using Parameters = std::map<std::wstring, std::wstring>;
 
@@ -32,6 +39,19 @@ using Parameters = std::map<std::wstring, std::wstring>;
 ///                                            that it names in
 ///                                            <xsl:import href="R"/> or
 ///                                            <xsl:include href="R"/>;
+///   <xsl:value-of select="double:record('source')"/>  the settings record of
+///                                            the source, or with 'stylesheet'
+///                                            of the stylesheet;
+///   <xsl:value-of select="P:F()"/>           a call of the script of
+///                                            <msxsl:script implements-prefix="P">,
+///                                            which with AllowXsltScript "runs":
+///                                            it creates each file that the
+///                                            script names in CreateTextFile("NAME")
+///                                            (in the current directory, as
+///                                            JScript would) and gives "ran".
+///                                            Without it the call fails, as the
+///                                            component's does; a script that
+///                                            is never called is no error.
 ///   <xsl:value-of select="$N"/>              the value that `parameters` give
 ///                                            N when the stylesheet declares it
 ///                                            as <xsl:param name="N" .../>, else
@@ -48,7 +68,7 @@ using Parameters = std::map<std::wstring, std::wstring>;
 /// takes the value of a parameter it does not declare.
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
                                       const std::wstring& style_url, const DocumentReader& read,
-                                      const Parameters& parameters = {});
+                                      const TransformationContext& context, const Parameters& parameters = {});
 
 /// Why the stylesheet `style` does not compile, ending in CR LF; empty when
 /// it does.

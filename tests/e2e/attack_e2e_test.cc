@@ -117,36 +117,30 @@ auto nothing = [](const fs::path&) {};
 INSTANTIATE_TEST_SUITE_P(
     Cases, AttackTest,
     testing::Values(
-        // Stale and foreign report files.
-        AttackCase{"EarlierReportIsNeverPrinted",
+        // A front-end run has no report file: whatever has the report
+        // file's name is an ordinary file to it, and is never printed.
+        AttackCase{"EarlierReportFileIsNeverPrinted",
                    [](const fs::path& d) { write_file(d / "plendrow.tmp", "old.xml(1):stale\r\n"); },
-                   {"a.xml", "s.xsl", "out.txt"}, 0, "", "", "[text]\r\n", {"out.txt"}},
-        AttackCase{"ReportFileLinkedToAnotherFileLeavesThatFileAlone",
+                   {"a.xml", "s.xsl", "out.txt"}, 0, "", "", "[text]\r\n", {"out.txt", "plendrow.tmp"}},
+        AttackCase{"LinkNamedLikeTheReportFileIsLeftAlone",
                    [](const fs::path& d) {
                      write_file(d / "victim.txt", "precious");
                      fs::create_symlink("victim.txt", d / "plendrow.tmp");
                    },
-                   {"a.xml", "s.xsl", "out.txt"}, 0, "", "", "[text]\r\n", {"out.txt", "victim.txt"}},
-        AttackCase{"ReportFileThatIsAFifoStopsTheRunAtOnce",
+                   {"victim.txt", "s.xsl", "out.txt"}, 0, "victim.txt(1):", "", "-",
+                   {"plendrow.tmp", "victim.txt"}},
+        AttackCase{"FifoNamedLikeTheReportFileIsLeftAlone",
                    [](const fs::path& d) { mkfifo((d / "plendrow.tmp").c_str(), 0666); },
-                   {"a.xml", "s.xsl", "out.txt"}, 1, "",
-                   "can't remove the plendrow.tmp that is in the current directory\n", "-", {"plendrow.tmp"}},
-        // Paths that are the report file itself.
-        AttackCase{"SourceThatIsTheReportFile",
-                   [](const fs::path& d) { write_file(d / "plendrow.tmp", "<mine/>"); },
-                   {"plendrow.tmp", "s.xsl", "out.txt"}, 1, "",
-                   "can't use plendrow.tmp: it is the report file plendrow.tmp of the current directory\n", "-",
-                   {"plendrow.tmp"}},
-        AttackCase{"OutputThatIsTheReportFileByAnotherPath",
+                   {"a.xml", "s.xsl", "out.txt"}, 0, "", "", "[text]\r\n", {"out.txt", "plendrow.tmp"}},
+        AttackCase{"SourceNamedLikeTheReportFile",
+                   [](const fs::path& d) { write_file(d / "plendrow.tmp", "<mine>own</mine>"); },
+                   {"plendrow.tmp", "s.xsl", "out.txt"}, 0, "", "", "[own]\r\n", {"out.txt", "plendrow.tmp"}},
+        AttackCase{"OutputNamedLikeTheReportFile",
                    [](const fs::path& d) { fs::create_directory(d / "sub"); },
-                   {"a.xml", "s.xsl", "sub/../plendrow.tmp"}, 1, "",
-                   "can't use sub/../plendrow.tmp: it is the report file plendrow.tmp of the current directory\n",
-                   "-", {"sub"}},
-        AttackCase{"OutputLinkedToTheReportFile",
-                   [](const fs::path& d) { fs::create_symlink("plendrow.tmp", d / "out.html"); },
-                   {"a.xml", "s.xsl", "out.html"}, 1, "",
-                   "can't use out.html: it is the report file plendrow.tmp of the current directory\n", "*",
-                   {"out.html"}},
+                   {"a.xml", "s.xsl", "sub/../plendrow.tmp"}, 0, "", "", "[text]\r\n", {"plendrow.tmp", "sub"}},
+        // One report line, whatever the path holds.
+        AttackCase{"LineEndsInAPathStayOnTheReportLine", nothing, {"no\nsuch\r.xml", "s.xsl", "out.txt"}, 0,
+                   "no\\nsuch\\r.xml(0):", "", "-", {}},
         // Documents that would hang the parser or the worker.
         AttackCase{"NestedParameterEntities",
                    [](const fs::path& d) { write_file(d / "pe.xml", parameter_entity_bomb()); },

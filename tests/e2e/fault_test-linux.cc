@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -51,11 +52,13 @@ class FaultTest : public testing::Test {
   }
 
   // Runs `script` with `sh` in a mount namespace of its own, in the work
-  // directory; $PLENDROW names the front end.
+  // directory; $PLENDROW names the front end and $ZEMBLAT the worker.
   test_support::ProcessResult in_mount_namespace(const std::string& script) {
     std::vector<std::string> argv{"unshare", "--mount"};
     if (geteuid() != 0) argv.push_back("--map-root-user");
-    argv.insert(argv.end(), {"sh", "-c", "PLENDROW=" + quoted(PLENDROW_PATH) + "\n" + script});
+    argv.insert(argv.end(), {"sh", "-c",
+                           "PLENDROW=" + quoted(PLENDROW_PATH) + "\nZEMBLAT=" +
+                               quoted((fs::path(PLENDROW_PATH).parent_path() / "zemblat").string()) + "\n" + script});
     return run_process(argv, work_.path().string());
   }
 
@@ -73,11 +76,16 @@ class FaultTest : public testing::Test {
   }
 
   // Runs plendrow as a user whom permission bits stop, in the work
-  // directory, which gets `directory_mode`.
+  // directory, which gets `directory_mode`. The shell command `prelude`,
+  // when given, runs first, with the test's privileges, in the same process.
   test_support::ProcessResult as_unprivileged_user(const std::vector<std::string>& args,
-                                                   fs::perms directory_mode = fs::perms::all) {
+                                                   fs::perms directory_mode = fs::perms::all,
+                                                   const std::string& prelude = "") {
     fs::permissions(work_.path(), directory_mode);
-    std::vector<std::string> argv = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
+    std::vector<std::string> argv;
+    if (!prelude.empty()) argv = {"sh", "-c", prelude + " && exec \"$@\"", "sh"};
+    std::vector<std::string> plendrow = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
+    argv.insert(argv.end(), plendrow.begin(), plendrow.end());
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, work_.path().string());
   }
@@ -115,6 +123,34 @@ class FaultTest : public testing::Test {
     }() + "</doc>");
   }
 
+  // What the work directory holds, at its top.
+  std::set<std::string> listing() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work_.path())) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // The files every test starts with, and `more`.
+  std::set<std::string> fixtures_and(std::set<std::string> more) const {
+    more.insert({"large.xml", "small.xml", "style.xsl"});
+    return more;
+  }
+
+  // Workers running in the work directory.
+  int workers_here() const {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::error_code ignored;
+      fs::path cwd = fs::read_symlink(entry.path() / "cwd", ignored);
+      if (ignored || cwd != fs::canonical(work_.path())) continue;
+      std::ifstream comm(entry.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      count += name == "zemblat";
+    }
+    return count;
+  }
+
   test_support::TempDir work_;
 };
 
@@ -132,23 +168,42 @@ TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
 }
 
-TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndTheNextRunPrintsOnlyItsOwn) {
+// A killed front end takes its worker along at once, also when its caller
+// ignores SIGTERM, which a worker would inherit, and leaves nothing behind.
+TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndLeavesNothing) {
   write_slow_transformation();
-  write_file(work_.path() / "bad.xml", "<a>");
-  // The front end is killed once its worker runs, as a build tool's time-out
-  // would; the worker must end with it, at once.
-  auto killed = run_process({"sh", "-c", quoted(PLENDROW_PATH) + " many.xml slow.xsl out.html & front=$!; "
-                                         "until pgrep -P $front -x zemblat >/dev/null; do sleep 0.01; done; "
-                                         "worker=$(pgrep -P $front -x zemblat); kill -KILL $front; "
-                                         "for i in $(seq 500); do kill -0 $worker 2>/dev/null || exit 0; sleep 0.01; done; "
-                                         "echo worker still running; exit 1"},
+  for (const char* caller : {"", "trap '' TERM; "}) {
+    SCOPED_TRACE(caller);
+    // The front end is killed once its worker runs, as a build tool's
+    // time-out would.
+    auto killed = run_process({"sh", "-c", "(" + std::string(caller) + "exec " + quoted(PLENDROW_PATH) +
+                                               " many.xml slow.xsl out.html) & front=$!; "
+                                               "until pgrep -P $front -x zemblat >/dev/null; do sleep 0.01; done; "
+                                               "worker=$(pgrep -P $front -x zemblat); kill -KILL $front; "
+                                               "for i in $(seq 500); do kill -0 $worker 2>/dev/null || exit 0; sleep 0.01; done; "
+                                               "echo worker still running; exit 1"},
+                              work_.path().string());
+    EXPECT_EQ(killed.exit_code, 0) << killed.out << killed.err;
+    EXPECT_EQ(listing(), fixtures_and({"many.xml", "slow.xsl"}));
+  }
+}
+
+// Killed as soon as it has started, the front end may not yet have started
+// its worker, or the worker may not yet have asked to end with it: either
+// way no worker may write the output afterwards.
+TEST_F(FaultTest, FrontEndKilledAtOnceLeavesNoWorkerThatWritesLater) {
+  write_slow_transformation();
+  // Killed after 0 to 15 ms, the span in which the worker starts.
+  auto killed = run_process({"sh", "-c", "for i in $(seq 0 30); do " + quoted(PLENDROW_PATH) +
+                                             " many.xml slow.xsl out$i.html & sleep $((i / 2)).$((i % 2 * 5))e-3; "
+                                             "kill -KILL $!; done"},
                             work_.path().string());
-  EXPECT_EQ(killed.exit_code, 0) << killed.out << killed.err;
-  auto next = run_process({PLENDROW_PATH, "bad.xml", "style.xsl", "out.txt"}, work_.path().string());
-  EXPECT_EQ(next.exit_code, 0) << next.err;
-  EXPECT_EQ(next.out.rfind("bad.xml(1):", 0), 0u) << next.out;
-  EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
-  EXPECT_FALSE(fs::exists(work_.path() / "plendrow.tmp"));
+  EXPECT_EQ(killed.exit_code, 0) << killed.err;
+  // Bounded only so that a failing test ends.
+  for (int waited = 0; waited < 6000 && workers_here() > 0; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(workers_here(), 0);
+  EXPECT_EQ(listing(), fixtures_and({"many.xml", "slow.xsl"}));
 }
 
 TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
@@ -330,20 +385,41 @@ TEST_F(FaultTest, TransformationRunsUnderAnyAddressSpaceLimitThatItFits) {
   }
 }
 
-TEST_F(FaultTest, FullCurrentDirectorySaysSo) {
-  auto result = in_mount_namespace(
-      "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && cd full && "
-      "(cat /dev/zero > filler 2>/dev/null; true) && \"$PLENDROW\" small.xml style.xsl out.txt");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "zemblat: can't write the report file plendrow.tmp: the disk is full\n"
-            "zemblat ended abnormally (exit code 1)\n");
+// A front-end run's report needs no room in the current directory: the
+// output's report line says what is wrong with it. The worker run on its
+// own needs room for its report file.
+TEST_F(FaultTest, CurrentDirectoryThatTakesNoFileGivesTheOutputsReportLine) {
+  struct Case {
+    const char* name;
+    std::string set_up;  // a shell command that ends in the directory
+    std::string front_end_out;
+    std::string worker_err;
+  };
+  for (const Case& c :
+       {Case{"Full",
+             "mkdir -p full && mount -t tmpfs -o size=64k tmpfs full && cp small.xml style.xsl full/ && "
+             "cd full && (cat /dev/zero > filler 2>/dev/null; true)",
+             "out.txt(0):can't write the output file: the disk is full\n",
+             "zemblat: can't write the report file plendrow.tmp: the disk is full\n"},
+        Case{"ReadOnly",
+             "mkdir -p locked && cp small.xml style.xsl locked/ && "
+             "mount --bind locked locked && mount -o remount,bind,ro locked && cd locked",
+             "out.txt(0):can't create the output file: read-only file system\n",
+             "zemblat: can't create the report file plendrow.tmp: read-only file system\n"}}) {
+    SCOPED_TRACE(c.name);
+    auto result = in_mount_namespace(c.set_up + " && \"$PLENDROW\" small.xml style.xsl out.txt");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, c.front_end_out);
+    EXPECT_EQ(result.err, "");
+    result = in_mount_namespace(c.set_up + " && \"$ZEMBLAT\" small.xml style.xsl out.txt");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.worker_err);
+  }
 }
 
 TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
-  // Searchable and writable but not readable: the directory lock cannot
-  // open it, and the run goes on without it.
+  // Searchable and writable but not readable.
   auto result = as_unprivileged_user({"small.xml", "style.xsl", "out.txt"},
                                      fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
                                          fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec);
@@ -351,6 +427,38 @@ TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out + result.err, "");
   EXPECT_EQ(read_file(work_.path() / "out.txt").size(), 10 * 100 + 2);
+}
+
+// The worker inherits the current directory: no program re-enters it by
+// its path, which a user who cannot search a parent directory cannot use.
+// (The documents lie elsewhere: the worker reads a relative path by its
+// absolute form.)
+TEST_F(FaultTest, CurrentDirectoryUnderAnUnsearchableParentStillRuns) {
+  fs::path here = work_.path() / "p" / "q";
+  fs::create_directories(here);
+  fs::permissions(here, fs::perms::all);
+  auto result = as_unprivileged_user({(work_.path() / "small.xml").string(), (work_.path() / "style.xsl").string(), "out.txt"},
+                                     fs::perms::all, "cd p/q && chmod 000 ..");
+  fs::permissions(work_.path() / "p", fs::perms::owner_all);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read_file(here / "out.txt").size(), 10 * 100 + 2);
+}
+
+// A current directory whose path is longer than PATH_MAX.
+TEST_F(FaultTest, CurrentDirectoryWithAPathLongerThanTheSystemsLimitStillRuns) {
+  const std::string name(230, 'd');
+  auto result = run_process(
+      {"bash", "-c",
+       "top=$PWD; for i in $(seq 20); do mkdir " + name + " && cd " + name + " || exit 9; done; "
+       "[ ${#PWD} -gt 4653 ] || exit 8; " + quoted(PLENDROW_PATH) + " \"$top/small.xml\" \"$top/style.xsl\" out.txt; "
+       "status=$?; wc -c < out.txt; " + quoted(PLENDROW_PATH) + " missing.xml \"$top/style.xsl\" out.txt; "
+       "cd \"$top\" && rm -rf " + name + "; exit $status"},
+      work_.path().string());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), "1002\n");
+  EXPECT_EQ(result.out.compare(5, 12, "missing.xml("), 0) << result.out;
 }
 
 TEST_F(FaultTest, OutputOnAFullFileSystemLeavesTheEarlierFileAndNoScratchFile) {
@@ -388,18 +496,6 @@ TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndTheDeviceStays) {
   EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
   EXPECT_TRUE(fs::is_symlink(work_.path() / "out.txt"));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
-}
-
-TEST_F(FaultTest, ReadOnlyCurrentDirectoryCannotOpenTheReport) {
-  auto result = in_mount_namespace(
-      "mkdir -p locked && cp small.xml style.xsl locked/ && "
-      "mount --bind locked locked && mount -o remount,bind,ro locked && "
-      "cd locked && \"$PLENDROW\" small.xml style.xsl out.txt");
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "zemblat: can't create the report file plendrow.tmp: read-only file system\n"
-            "can't open plendrow.tmp\n");
 }
 
 TEST_F(FaultTest, SourceOrStylesheetThatIsNoReadableFileGivesAReportLine) {

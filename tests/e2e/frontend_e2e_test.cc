@@ -1,9 +1,15 @@
 // The front end run for real, against stand-in workers: shell scripts named
-// zemblat placed beside a copy of the built plendrow.
+// zemblat placed beside a copy of the built plendrow. A stand-in writes its
+// report into the channel that its environment names.
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "front_end_cases.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -15,6 +21,18 @@ using test_support::write_script;
 
 namespace {
 
+// The stand-in's shell command that writes the printf format `format` (and
+// its arguments) into the report channel.
+std::string report(const std::string& format) {
+  return "printf " + format + " >&\"$PLENDROW_REPORT_CHANNEL\"\n";
+}
+
+// Records how the worker was started, and succeeds.
+const char* const recording_worker =
+    "printf '%s\\n' \"$@\" > args.txt\n"
+    "pwd > cwd.txt\n"
+    "[ -p /dev/fd/\"$PLENDROW_REPORT_CHANNEL\" ] && echo pipe > channel.txt\n";
+
 class FrontEndTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -25,10 +43,11 @@ class FrontEndTest : public testing::Test {
 
   void install_worker(const std::string& body) { write_script(bin_ / "zemblat", body); }
 
-  test_support::ProcessResult run(const std::vector<std::string>& args) {
+  test_support::ProcessResult run(const std::vector<std::string>& args,
+                                  const std::vector<std::string>& environment = {}) {
     std::vector<std::string> argv{plendrow_.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_process(argv, work_.string());
+    return run_process(argv, work_.string(), environment);
   }
 
   bool in_work(const std::string& name) const { return fs::exists(work_ / name); }
@@ -39,42 +58,47 @@ class FrontEndTest : public testing::Test {
   fs::path plendrow_ = bin_ / "plendrow";
 };
 
-// Records how the worker was started, and succeeds.
-const char* const recording_worker =
-    "printf '%s\\n' \"$@\" > args.txt\n"
-    "pwd > cwd.txt\n"
-    ": > plendrow.tmp\n";
+using front_end_cases::ArgumentsCase;
 
-TEST_F(FrontEndTest, FewerThanThreeArgumentsPrintUsageAndStartNothing) {
+class TooFewArgumentsTest : public FrontEndTest, public testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(TooFewArgumentsTest, PrintUsageAndStartNothing) {
   install_worker(recording_worker);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"a.xml"}, {"a.xml", "b.xsl"}}) {
-    auto result = run(args);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(fs::is_empty(work_)) << "a worker ran or a file was touched";
-  }
+  auto result = run(GetParam().arguments);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(fs::is_empty(work_)) << "a worker ran or a file was touched";
 }
 
-TEST_F(FrontEndTest, WorkerGetsTheThreePathsAndTheCurrentDirectory) {
+INSTANTIATE_TEST_SUITE_P(Cases, TooFewArgumentsTest, testing::ValuesIn(front_end_cases::too_few_arguments()),
+                         [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+
+class PathsPassedTest : public FrontEndTest, public testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(PathsPassedTest, ReachTheWorkerIntactWithTheCurrentDirectoryAndAPipe) {
+  install_worker(recording_worker);
+  auto result = run(GetParam().arguments);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  std::string expected;
+  for (const std::string& path : GetParam().arguments) expected += path + "\n";
+  EXPECT_EQ(read_file(work_ / "args.txt"), expected);
+  std::string cwd = read_file(work_ / "cwd.txt");
+  EXPECT_EQ(fs::path(cwd.substr(0, cwd.size() - 1)), fs::canonical(work_));
+  EXPECT_EQ(read_file(work_ / "channel.txt"), "pipe\n");
+  for (const char* name : {"args.txt", "cwd.txt", "channel.txt"}) fs::remove(work_ / name);
+  EXPECT_TRUE(fs::is_empty(work_)) << "the run left a file of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathsPassedTest, testing::ValuesIn(front_end_cases::paths_passed_intact()),
+                         [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrontEndTest, ArgumentsAfterTheThirdAreNotPassed) {
   install_worker(recording_worker);
   auto result = run({"a.xml", "b.xsl", "c.html", "ignored"});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(read_file(work_ / "args.txt"), "a.xml\nb.xsl\nc.html\n");
-  EXPECT_EQ(fs::path(read_file(work_ / "cwd.txt").substr(0, read_file(work_ / "cwd.txt").size() - 1)),
-            fs::canonical(work_));
-  EXPECT_FALSE(in_work("plendrow.tmp"));
-}
-
-TEST_F(FrontEndTest, PathsWithBlanksQuotesAndBackslashesArriveIntact) {
-  install_worker(recording_worker);
-  auto result = run({"my file.xml", "say \"hi\".xsl", "dir\\ out\\"});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(read_file(work_ / "args.txt"), "my file.xml\nsay \"hi\".xsl\ndir\\ out\\\n");
-  result = run({"", "\tb", "c"});
-  EXPECT_EQ(read_file(work_ / "args.txt"), "\n\tb\nc\n");
 }
 
 TEST_F(FrontEndTest, ParametersFollowThePathsAsGivenAndOtherArgumentsAreDropped) {
@@ -99,57 +123,37 @@ TEST_F(FrontEndTest, ParameterSetTwiceStopsTheRunBeforeAnythingIsTouched) {
   }
 }
 
-TEST_F(FrontEndTest, MissingWorkerCannotExecuteAndPrintsNoEarlierReport) {
-  write_file(work_ / "plendrow.tmp", "left from an earlier run\r\n");
+TEST_F(FrontEndTest, MissingOrUnrunnableWorkerCannotExecute) {
   auto result = run({"a.xml", "b.xsl", "c.html"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "can't execute zemblat\n");
-  // Another run's report is removed before the worker starts.
-  EXPECT_FALSE(in_work("plendrow.tmp"));
-}
-
-TEST_F(FrontEndTest, WorkerThatIsNotExecutableCannotExecute) {
   write_file(bin_ / "zemblat", "not a program");
-  auto result = run({"a.xml", "b.xsl", "c.html"});
+  result = run({"a.xml", "b.xsl", "c.html"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "can't execute zemblat\n");
+  EXPECT_TRUE(fs::is_empty(work_));
 }
 
-TEST_F(FrontEndTest, WorkerLeavingNoReportCannotOpen) {
-  install_worker("exit 0\n");
-  auto result = run({"a.xml", "b.xsl", "c.html"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "can't open plendrow.tmp\n");
-}
-
-TEST_F(FrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
+TEST_F(FrontEndTest, WorkerEndingAbnormallyIsAFailureWithItsLinesPrinted) {
   struct Case {
-    const char* body;
+    std::string body;
+    std::string out;
     const char* message;
   };
-  for (const Case& c : {Case{": > plendrow.tmp\nkill -KILL $$\n", "(exit code 137)"},
-                        Case{": > plendrow.tmp\nexit 3\n", "(exit code 3)"}}) {
+  for (const Case& c : {Case{"kill -KILL $$\n", "", "(exit code 137)"}, Case{"exit 3\n", "", "(exit code 3)"},
+                        Case{report("'a.xml(1):bad\\r\\n'") + "exit 1\n", "a.xml(1):bad\n", "(exit code 1)"}}) {
     install_worker(c.body);
     auto result = run({"a.xml", "b.xsl", "c.html"});
     EXPECT_EQ(result.exit_code, 1) << c.body;
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, std::string("zemblat ended abnormally ") + c.message + "\n");
   }
 }
 
-TEST_F(FrontEndTest, ReportLinesOfAWorkerEndingAbnormallyAreRelayedWithStatusOne) {
-  install_worker("printf 'a.xml(1):bad\\r\\n' > plendrow.tmp\nexit 1\n");
-  auto result = run({"a.xml", "b.xsl", "c.html"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "a.xml(1):bad\n");
-  EXPECT_EQ(result.err, "zemblat ended abnormally (exit code 1)\n");
-}
-
 TEST_F(FrontEndTest, WorkerIsFoundBesideTheExecutableNotInTheCurrentDirectory) {
-  install_worker("echo beside > found.txt\n: > plendrow.tmp\n");
-  write_script(work_ / "zemblat", "echo planted > found.txt\n: > plendrow.tmp\n");
+  install_worker("echo beside > found.txt\n");
+  write_script(work_ / "zemblat", "echo planted > found.txt\n");
   auto result = run_process({"plendrow", "a.xml", "b.xsl", "c.html"}, work_.string(),
                             {"PATH=" + bin_.string() + ":/usr/bin:/bin"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -164,41 +168,74 @@ TEST_F(FrontEndTest, WorkerIsFoundBesideTheExecutableNotInTheCurrentDirectory) {
   EXPECT_EQ(read_file(work_ / "found.txt"), "beside\n");
 }
 
-struct RelayCase {
-  const char* name;
-  std::string report;
-  std::string printed;
-};
+// A backslash in a POSIX file name is an ordinary byte.
+TEST_F(FrontEndTest, WorkerIsFoundBesideAFrontEndWithBackslashesInItsPath) {
+  for (const char* place : {"plen\\drow", "to\\ols/plendrow", "C:\\bin\\/plendrow"}) {
+    SCOPED_TRACE(place);
+    fs::path front_end = root_.path() / "places" / place;
+    fs::create_directories(front_end.parent_path());
+    fs::copy_file(PLENDROW_PATH, front_end);
+    write_script(front_end.parent_path() / "zemblat", "echo beside > found.txt\n");
+    auto result = run_process({front_end.string(), "a.xml", "b.xsl", "c.html"}, work_.string());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(work_ / "found.txt"), "beside\n");
+    fs::remove_all(root_.path() / "places");
+    fs::remove(work_ / "found.txt");
+  }
+}
 
-void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
+using front_end_cases::RelayCase;
 
 class ReportRelayTest : public FrontEndTest, public testing::WithParamInterface<RelayCase> {};
 
-TEST_P(ReportRelayTest, PrintsTheReportAndDeletesIt) {
+TEST_P(ReportRelayTest, PrintsTheReport) {
   write_file(root_.path() / "report", GetParam().report);
-  install_worker("cat '" + (root_.path() / "report").string() + "' > plendrow.tmp\n");
+  install_worker("cat '" + (root_.path() / "report").string() + "' >&\"$PLENDROW_REPORT_CHANNEL\"\n");
   auto result = run({"a.xml", "b.xsl", "c.html"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.out, GetParam().printed);
   EXPECT_EQ(result.err, "");
-  EXPECT_FALSE(in_work("plendrow.tmp"));
+  EXPECT_TRUE(fs::is_empty(work_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReportRelayTest,
-    testing::Values(
-        RelayCase{"Empty", "", ""},
-        RelayCase{"OneLine", "b.xsl(12):bad element\r\n", "b.xsl(12):bad element\n"},
-        RelayCase{"ReasonEndingInLineEnd", "a.xml(0):reason\r\n\r\n", "a.xml(0):reason\n\n"},
-        RelayCase{"ReasonOverSeveralLines", "a.xml(2):one\r\ntwo\r\n", "a.xml(2):one\ntwo\n"},
-        RelayCase{"LastLineWithoutLineEnd", "a.xml(-1):x", "a.xml(-1):x\n"},
-        RelayCase{"LoneCarriageReturnStays", "a\rb\r\n\r", "a\rb\n\r\n"},
-        RelayCase{"LineFeedOnly", "a\nb\n", "a\nb\n"},
-        RelayCase{"Exactly999Bytes", std::string(999, 'x') + "\r\n", std::string(999, 'x') + "\n"},
-        RelayCase{"LongLineStaysWhole", std::string(100000, 'y') + "\r\n", std::string(100000, 'y') + "\n"},
-        RelayCase{"NonAsciiAndNulBytesUnchanged",
-                  std::string("caf\xC3\xA9 \xFF\xFE(1):\0x\r\n", 16),
-                  std::string("caf\xC3\xA9 \xFF\xFE(1):\0x\n", 15)}),
-    [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportRelayTest, testing::ValuesIn(front_end_cases::relay_cases()),
+                         [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+
+// Each worker says it has arrived at the gate and waits there until the
+// gate opens, which the test does once every run's worker has arrived: runs
+// that took turns would never all arrive. The bound on that wait is only
+// there to end a failing test.
+int arrivals_at(const fs::path& gate) {
+  int arrived = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(gate))
+    arrived += entry.path().filename().string().rfind("arrived-", 0) == 0;
+  return arrived;
+}
+
+TEST_F(FrontEndTest, RunsInOneDirectoryOverlapAndEachPrintsItsOwnReport) {
+  fs::path gate = root_.path() / "gate";
+  fs::create_directories(gate);
+  install_worker(": > '" + gate.string() + "'/arrived-$$\n"
+                 "until [ -e '" + gate.string() + "/open' ]; do sleep 0.01; done\n" +
+                 report("'%s(0):own\\r\\n' \"$1\""));
+  const int runs = front_end_cases::runs_at_once();
+  std::vector<std::unique_ptr<test_support::StartedProcess>> started;
+  for (int i = 0; i < runs; ++i) {
+    started.push_back(test_support::start_process(
+        {plendrow_.string(), "run" + std::to_string(i) + ".xml", "b.xsl", "c.html"}, work_.string()));
+  }
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (arrivals_at(gate) < runs && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(arrivals_at(gate), runs) << "the runs did not all run at once";
+  EXPECT_TRUE(fs::is_empty(work_)) << "a run made a file in the current directory";
+  write_file(gate / "open", "");
+  for (int i = 0; i < runs; ++i) {
+    auto result = test_support::finish_process(std::move(started[i]));
+    EXPECT_EQ(result.exit_code, 0) << "run " << i << ": " << result.err;
+    EXPECT_EQ(result.out, "run" + std::to_string(i) + ".xml(0):own\n") << "run " << i;
+  }
+  EXPECT_TRUE(fs::is_empty(work_));
+}
 
 }  // namespace

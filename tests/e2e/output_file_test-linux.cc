@@ -284,4 +284,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "/proc/self/fd/5", true, result_text, "", "", User::tester, 0, "", {}}),
     [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
+// The worker holds its end of the report channel as a descriptor, which a
+// /dev/fd path can name: the result must never come out as report lines.
+TEST(OutputDescriptorTest, NoDescriptorPathWritesTheResultIntoTheReport) {
+  test_support::TempDir work;
+  write_file(work.path() / "a.xml", "<a>text</a>");
+  write_file(work.path() / "s.xsl", test_support::stylesheet("<xsl:output method=\"text\"/><xsl:template "
+                                                             "match=\"/\">[<xsl:value-of select=\".\"/>]"
+                                                             "</xsl:template>"));
+  int refused = 0;
+  for (int n = 3; n <= 12; ++n) {
+    std::string output = "/dev/fd/" + std::to_string(n);
+    auto result = test_support::run_process({PLENDROW_PATH, "a.xml", "s.xsl", output}, work.path().string());
+    EXPECT_EQ(result.out.find("[text]"), std::string::npos) << output;
+    if (result.out == output + "(0):can't create the output file: it is this run's report channel\n") ++refused;
+  }
+  EXPECT_EQ(refused, 1) << "one of the descriptors is the worker's end of its report channel";
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
-// Runs that share a current directory share its report file: each must still
-// print exactly its own outcome.
+// Runs of the real programs at once in one current directory, one for each
+// processor: each prints exactly its own outcome, and none leaves a file of
+// its own there. (That they overlap rather than take turns is shown with
+// stand-in workers that wait for each other, in frontend_e2e_test.cc.)
 #include <gtest/gtest.h>
 
+#include "front_end_cases.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -10,10 +13,10 @@ using test_support::write_file;
 
 namespace {
 
-constexpr int runs_at_once = 32;
 constexpr int rounds = 3;
 
 TEST(SharedDirectoryTest, RunsAtOnceInOneDirectoryEachGetTheirOwnOutcome) {
+  const int runs_at_once = front_end_cases::runs_at_once();
   test_support::TempDir work;
   write_file(work.path() / "style.xsl",
              "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"

@@ -3,16 +3,19 @@
 // environment (inherited from the front end) tells it:
 //   STAND_IN_RECORD    a directory where it writes, as UTF-8, its command line
 //                      (command_line.txt), its current directory
-//                      (directory.txt) and its own path (module.txt);
-//   STAND_IN_REPORT    a file whose bytes it writes into the report file,
-//                      which it otherwise leaves empty; "-": it creates no
-//                      report file;
-//   STAND_IN_GATE      a directory where, after creating the report file, it
+//                      (directory.txt), its own path (module.txt), whether
+//                      it ran in a job from its first instruction on
+//                      (in_job.txt: "yes" or "no"), whether the report
+//                      channel its environment names is a pipe
+//                      (channel.txt: "pipe" or "no pipe") and whether it
+//                      has standard handles (standard_handles.txt: "none" or
+//                      "some");
+//   STAND_IN_REPORT    a file whose bytes it writes into the report channel,
+//                      which it otherwise leaves empty;
+//   STAND_IN_GATE      a directory where, before writing its report, it
 //                      says it has arrived (a file "arrived-" and its process
 //                      id) and waits until a file "open" appears, so that a
 //                      test can gather the workers that run at once;
-//   STAND_IN_PAUSE_MS  how long it waits then before writing into the report
-//                      file, as the real worker works in between;
 //   STAND_IN_EXIT      its exit code, 0 when not set.
 #include <windows.h>
 
@@ -26,6 +29,12 @@ namespace fs = std::filesystem;
 using test_support::from_wide;
 
 namespace {
+
+// Asked before anything else, as the real worker's first instruction would.
+const bool started_in_a_job = [] {
+  BOOL in_job = FALSE;
+  return IsProcessInJob(GetCurrentProcess(), nullptr, &in_job) && in_job;
+}();
 
 std::wstring variable(const wchar_t* name) {
   wchar_t value[32768];
@@ -45,10 +54,28 @@ std::wstring current_directory() {
   return std::wstring(path, length);
 }
 
+HANDLE report_channel() {
+  std::wstring number = variable(L"PLENDROW_REPORT_CHANNEL");
+  return number.empty() ? nullptr : reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::stoull(number)));
+}
+
+bool has_standard_handles() {
+  for (DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) return true;
+  }
+  return false;
+}
+
 void record(const fs::path& directory) {
   test_support::write_file(directory / "command_line.txt", from_wide(GetCommandLineW()));
   test_support::write_file(directory / "directory.txt", from_wide(current_directory()));
   test_support::write_file(directory / "module.txt", from_wide(module_path()));
+  test_support::write_file(directory / "in_job.txt", started_in_a_job ? "yes" : "no");
+  HANDLE channel = report_channel();
+  test_support::write_file(directory / "channel.txt",
+                           channel != nullptr && GetFileType(channel) == FILE_TYPE_PIPE ? "pipe" : "no pipe");
+  test_support::write_file(directory / "standard_handles.txt", has_standard_handles() ? "some" : "none");
 }
 
 void wait_at(const fs::path& gate) {
@@ -56,22 +83,27 @@ void wait_at(const fs::path& gate) {
   while (!fs::exists(gate / "open")) Sleep(10);
 }
 
+void write_report(const std::string& bytes) {
+  HANDLE channel = report_channel();
+  const char* rest = bytes.data();
+  DWORD left = static_cast<DWORD>(bytes.size());
+  while (left > 0) {
+    DWORD written = 0;
+    if (!WriteFile(channel, rest, left, &written, nullptr)) ExitProcess(99);
+    rest += written;
+    left -= written;
+  }
+}
+
 }  // namespace
 
 int main() {
   std::wstring record_directory = variable(L"STAND_IN_RECORD");
   if (!record_directory.empty()) record(record_directory);
-
+  std::wstring gate = variable(L"STAND_IN_GATE");
+  if (!gate.empty()) wait_at(gate);
   std::wstring report = variable(L"STAND_IN_REPORT");
-  if (report != L"-") {
-    fs::path report_file = L"plendrow.tmp";
-    test_support::write_file(report_file, "");
-    std::wstring gate = variable(L"STAND_IN_GATE");
-    if (!gate.empty()) wait_at(gate);
-    std::wstring pause = variable(L"STAND_IN_PAUSE_MS");
-    if (!pause.empty()) Sleep(static_cast<DWORD>(std::stoul(pause)));
-    if (!report.empty()) test_support::write_file(report_file, test_support::read_file(report));
-  }
+  if (!report.empty()) write_report(test_support::read_file(report));
   std::wstring code = variable(L"STAND_IN_EXIT");
   return code.empty() ? 0 : static_cast<int>(std::stoul(code));
 }

@@ -1,5 +1,7 @@
 #include "windows_component_cases.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -98,13 +100,41 @@ void expect_outcome(const ComponentCase& c) {
   EXPECT_EQ(result.err, "");
   fs::path output_file = work.path() / fs::u8path(c.paths.at(2));
   if (c.outcome.reported) {
-    EXPECT_EQ(result.out, c.outcome.bytes);
-    EXPECT_FALSE(fs::exists(output_file));
+    if (c.outcome.prefix) {
+      EXPECT_EQ(result.out.rfind(c.outcome.bytes, 0), 0u) << result.out;
+      EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+    } else {
+      EXPECT_EQ(result.out, c.outcome.bytes);
+    }
+    auto earlier = std::find_if(c.files.begin(), c.files.end(),
+                                [&](const auto& file) { return file.first == c.paths.at(2); });
+    // A line that says where the new output is tells of a path that the
+    // system emptied; otherwise the path keeps what it held.
+    bool says_where = result.out.find("; the new output is in ") != std::string::npos;
+    if (earlier == c.files.end() || says_where) {
+      EXPECT_FALSE(fs::exists(output_file));
+    } else {
+      EXPECT_EQ(test_support::read_file(output_file), earlier->second) << "the earlier output changed";
+    }
   } else {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(test_support::read_file(output_file), c.outcome.bytes);
   }
   EXPECT_FALSE(fs::exists(work.path() / "plendrow.tmp"));
+  for (const std::string& name : c.never_made) EXPECT_FALSE(fs::exists(work.path() / fs::u8path(name))) << name;
+  std::vector<LeftFile> left;
+  for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
+    std::string name = entry.path().filename().u8string();
+    for (const char* end : {".plendrow-new", ".plendrow-old"}) {
+      if (name.size() > std::strlen(end) && name.compare(name.size() - std::strlen(end), std::string::npos, end) == 0)
+        left.push_back(LeftFile{end, test_support::read_file(entry.path())});
+    }
+  }
+  ASSERT_EQ(left.size(), c.left.size()) << "files left beside the output";
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    EXPECT_EQ(left[i].name, c.left[i].name);
+    EXPECT_EQ(left[i].content, c.left[i].content);
+  }
 }
 
 }  // namespace windows_cases

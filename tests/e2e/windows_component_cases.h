@@ -12,19 +12,35 @@
 
 namespace windows_cases {
 
-/// What a run leaves: the report line it prints, or the output file's bytes.
+/// What a run leaves: the report line it prints (or with `prefix` how it
+/// starts), or the output file's bytes.
 struct Outcome {
   bool reported;
   std::string bytes;
+  bool prefix = false;
 };
 inline Outcome report(std::string line) { return Outcome{true, std::move(line)}; }
+inline Outcome report_starting(std::string start) { return Outcome{true, std::move(start), true}; }
 inline Outcome output(std::string bytes) { return Outcome{false, std::move(bytes)}; }
+
+/// A file of the work directory after the run: its name, or for a file that
+/// a run leaves beside the output the end of its name, and its content.
+struct LeftFile {
+  std::string name;
+  std::string content;
+};
 
 struct ComponentCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // path in the work directory, content
   std::vector<std::string> paths;                          // source, stylesheet, output, then any parameters
   Outcome outcome;
+  /// Files that must not exist afterwards: what a refused script or fetch
+  /// would have made.
+  std::vector<std::string> never_made = {};
+  /// The files left beside the output, by the end of their names
+  /// (".plendrow-new", ".plendrow-old"): none unless listed.
+  std::vector<LeftFile> left = {};
 };
 
 inline void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
@@ -52,7 +68,9 @@ std::vector<ComponentCase> cases_for_any_component();
 std::vector<ComponentCase> parameter_rows();
 
 /// Writes the case's files into a fresh directory, runs plendrow.exe (the one
-/// beside the test) there and checks what it leaves.
+/// beside the test) there and checks what it leaves: after a report, an
+/// output file that the case wrote before the run as it was, and otherwise
+/// none (or none where the line says where the new output is kept).
 void expect_outcome(const ComponentCase& c);
 
 }  // namespace windows_cases

@@ -4,18 +4,27 @@
 // real one, by that ProgID. The double behaves as the component's
 // documentation says and Wine's component does not: a failed transformNode
 // sets the thread's error object and leaves parseError empty, reasons end in
-// CR LF, transformNode's text declares UTF-16, and load() reads a URL.
+// CR LF, transformNode's text declares UTF-16, and load() reads a URL; it
+// also has the version-3 defaults that the worker must override, which
+// Wine's component cannot show (it runs no scripts).
 //
 // One table (see windows_component_cases.h): the rows whose outcome is the
-// double's own, and those that any component gives alike.
+// double's own, and those that any component gives alike; then the hostile
+// inputs that the suite against the system's component runs too.
 #include <windows.h>
 #include <objbase.h>
+#include <msxml2.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "interface_ids.h"
+#include "temp_dir.h"
+#include "windows_attack_cases.h"
 #include "windows_component_cases.h"
 
 namespace {
@@ -26,7 +35,11 @@ using windows_cases::names_xml;
 using windows_cases::odd_directory;
 using windows_cases::output;
 using windows_cases::report;
+using windows_cases::report_starting;
 using windows_cases::stylesheet;
+
+std::vector<ComponentCase> safety_cases();
+std::string script_element();
 
 TEST(ComponentDoubleRegistration, TheWorkersProgIdsNameTheDoubleInThisPrefix) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -45,6 +58,111 @@ TEST(ComponentDoubleRegistration, TheWorkersProgIdsNameTheDoubleInThisPrefix) {
     EXPECT_STREQ(text, r.clsid) << "see scripts/wine-env.sh";
   }
   CoUninitialize();
+}
+
+// The double left as it is created does what the component's version 3
+// does with its defaults, which is what the worker's settings prevent: runs
+// the stylesheet's script, reads an external entity, and validates.
+// Whether the document at `path` loads; if not, why, in the double's words.
+testing::AssertionResult load(IXMLDOMDocument2* document, const std::filesystem::path& path) {
+  VARIANT source;
+  VariantInit(&source);
+  V_VT(&source) = VT_BSTR;
+  V_BSTR(&source) = SysAllocString(path.wstring().c_str());
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  HRESULT hr = document->load(source, &loaded);
+  VariantClear(&source);
+  if (SUCCEEDED(hr) && loaded != VARIANT_FALSE) return testing::AssertionSuccess();
+  IXMLDOMParseError* error = nullptr;
+  BSTR reason = nullptr;
+  if (SUCCEEDED(document->get_parseError(&error))) error->get_reason(&reason);
+  std::wstring why(reason, SysStringLen(reason));
+  SysFreeString(reason);
+  if (error != nullptr) error->Release();
+  return testing::AssertionFailure() << "not loaded: " << std::string(why.begin(), why.end());
+}
+
+class ComponentDoubleDefaults : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    GetCurrentDirectoryW(MAX_PATH, previous_directory_);
+    SetCurrentDirectoryW(work_.path().wstring().c_str());
+  }
+  void TearDown() override {
+    for (IXMLDOMDocument2* document : made_) document->Release();
+    SetCurrentDirectoryW(previous_directory_);
+    CoUninitialize();
+  }
+
+  IXMLDOMDocument2* create() {
+    CLSID clsid;
+    IXMLDOMDocument2* document = nullptr;
+    if (FAILED(CLSIDFromProgID(L"Microsoft.XMLDOM", &clsid)) ||
+        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, xml_dom_document2_iid,
+                                reinterpret_cast<void**>(&document))))
+      return nullptr;
+    made_.push_back(document);
+    return document;
+  }
+
+  test_support::TempDir work_;
+  std::vector<IXMLDOMDocument2*> made_;
+  wchar_t previous_directory_[MAX_PATH] = {};
+};
+
+TEST_F(ComponentDoubleDefaults, AreTheComponentsOwn) {
+  IXMLDOMDocument2* document = create();
+  ASSERT_NE(document, nullptr);
+  struct Default {
+    const wchar_t* name;
+    VARTYPE type;
+    long value;
+  };
+  for (const Default& d : {Default{L"AllowXsltScript", VT_BOOL, VARIANT_TRUE},
+                           Default{L"ResolveExternals", VT_BOOL, VARIANT_TRUE},
+                           Default{L"ValidateOnParse", VT_BOOL, VARIANT_TRUE}, Default{L"MaxElementDepth", VT_I4, 0}}) {
+    SCOPED_TRACE(std::string(d.name, d.name + std::wcslen(d.name)));
+    BSTR name = SysAllocString(d.name);
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(document->getProperty(name, &value), S_OK);
+    EXPECT_EQ(V_VT(&value), d.type);
+    EXPECT_EQ(d.type == VT_BOOL ? V_BOOL(&value) : V_I4(&value), d.value);
+    SysFreeString(name);
+  }
+  BSTR unknown = SysAllocString(L"NoSuchProperty");
+  VARIANT value;
+  VariantInit(&value);
+  EXPECT_EQ(document->setProperty(unknown, value), E_FAIL);
+  SysFreeString(unknown);
+}
+
+TEST_F(ComponentDoubleDefaults, RunScriptsReadExternalEntitiesAndValidate) {
+  test_support::write_file(work_.path() / "secret.txt", "secret");
+  test_support::write_file(work_.path() / "e.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"secret.txt\">]>\n<a>&e;</a>");
+  test_support::write_file(work_.path() / "s.xsl",
+                           stylesheet("text", "<xsl:value-of select=\"/\"/>|<xsl:value-of select=\"user:run()\"/>",
+                                      script_element()));
+  test_support::write_file(work_.path() / "v.xml", "<!DOCTYPE a [<!ELEMENT a EMPTY>]>\n<a><b/></a>");
+  IXMLDOMDocument2* source = create();
+  IXMLDOMDocument2* style = create();
+  ASSERT_TRUE(source != nullptr && style != nullptr);
+  source->put_validateOnParse(VARIANT_FALSE);  // e.xml declares no elements
+  ASSERT_TRUE(load(source, work_.path() / "e.xml"));
+  ASSERT_TRUE(load(style, work_.path() / "s.xsl"));
+  IXMLDOMNode* node = nullptr;
+  ASSERT_EQ(style->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node)), S_OK);
+  BSTR result = nullptr;
+  EXPECT_EQ(source->transformNode(node, &result), S_OK);
+  node->Release();
+  EXPECT_EQ(std::wstring(result, SysStringLen(result)), L"secret|ran");
+  SysFreeString(result);
+  EXPECT_TRUE(std::filesystem::exists(work_.path() / "ran.txt")) << "the script did not run";
+
+  IXMLDOMDocument2* validated = create();
+  ASSERT_NE(validated, nullptr);
+  EXPECT_FALSE(load(validated, work_.path() / "v.xml")) << "not validated";
 }
 
 std::vector<ComponentCase> cases() {
@@ -131,7 +249,138 @@ std::vector<ComponentCase> cases() {
                     output("<?xml version=\"1.0\" encoding=\"UTF-8\"?><t>Zo\xC3\xAB</t>\r\n")},
   };
   for (ComponentCase& row : windows_cases::cases_for_any_component()) rows.push_back(std::move(row));
+  for (ComponentCase& row : safety_cases()) rows.push_back(std::move(row));
   return rows;
+}
+
+// What the worker sets on both documents before it loads them, and what
+// the double, whose defaults are those of the component's version 3, then
+// does: no script, no external DTD or entity, no validation, a bounded
+// depth; and an output that a failed replacement never loses.
+std::string nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  text += "x";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
+std::string script_element() {
+  return "<msxsl:script language=\"JScript\" implements-prefix=\"user\">function run() { "
+         "new ActiveXObject(\"Scripting.FileSystemObject\").CreateTextFile(\"ran.txt\"); "
+         "return \"ran\"; }</msxsl:script>\n";
+}
+
+std::string script_stylesheet(bool called) {
+  return stylesheet("text", called ? "[<xsl:value-of select=\"user:run()\"/>]" : "[no call]", script_element());
+}
+
+// A stylesheet that makes the worker's ReplaceFileW fail as `fault` says
+// (see tests/component_double/replace_file_fault.h), and gives "[new]".
+std::string failing_replacement(const std::string& fault) {
+  return "<?double-replace-file " + fault + "?>\n" + stylesheet("text", "[new]");
+}
+
+// A run over an earlier out.txt whose ReplaceFileW fails as `fault` says.
+ComponentCase replacement(const char* name, const std::string& fault, windows_cases::Outcome outcome,
+                          std::vector<windows_cases::LeftFile> left = {}) {
+  return ComponentCase{name,
+                       {{"a.xml", "<a/>"}, {"out.txt", "earlier\r\n"}, {"s.xsl", failing_replacement(fault)}},
+                       {"a.xml", "s.xsl", "out.txt"},
+                       std::move(outcome),
+                       {},
+                       std::move(left)};
+}
+
+const std::string settings_made =
+    "async=false resolveExternals=false validateOnParse=false MaxElementDepth=256";
+
+std::vector<ComponentCase> safety_cases() {
+  const std::string bracketed = stylesheet("text", "[<xsl:value-of select=\"/\"/>]");
+  const std::string s = "s.xsl";
+  return {
+      ComponentCase{"EachSettingIsMadeBeforeTheLoad",
+                    {{"a.xml", "<a/>"},
+                     {s, stylesheet("text", "<xsl:value-of select=\"double:record('source')\"/>|"
+                                            "<xsl:value-of select=\"double:record('stylesheet')\"/>")}},
+                    {"a.xml", s, "out.txt"},
+                    output(settings_made + " load|" + settings_made + " AllowXsltScript=false load\r\n")},
+      ComponentCase{"ScriptIsRefused",
+                    {{"a.xml", "<a/>"}, {s, script_stylesheet(true)}},
+                    {"a.xml", s, "out.txt"},
+                    report("s.xsl(0):Security settings do not allow the execution of script code within this "
+                           "stylesheet.\r\n"),
+                    {"ran.txt"}},
+      // With parameters the stylesheet is another document, made as safe.
+      ComponentCase{"EachSettingIsMadeBeforeTheLoadWithParameters",
+                    {{"a.xml", "<a/>"},
+                     {s, stylesheet("text", "<xsl:value-of select=\"double:record('stylesheet')\"/>")}},
+                    {"a.xml", s, "out.txt", "title=x"},
+                    output(settings_made + " AllowXsltScript=false load\r\n")},
+      ComponentCase{"ScriptIsRefusedWithParameters",
+                    {{"a.xml", "<a/>"}, {s, script_stylesheet(true)}},
+                    {"a.xml", s, "out.txt", "title=x"},
+                    report("s.xsl(0):Security settings do not allow the execution of script code within this "
+                           "stylesheet.\r\n"),
+                    {"ran.txt"}},
+      ComponentCase{"ScriptNeverCalledIsNoError",
+                    {{"a.xml", "<a/>"}, {s, script_stylesheet(false)}},
+                    {"a.xml", s, "out.txt"},
+                    output("[no call]\r\n"),
+                    {"ran.txt"}},
+      ComponentCase{"ExternalEntityIsUndefined",
+                    {{"e.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"secret.txt\">]>\n<a>[&e;]</a>"},
+                     {"secret.txt", "secret"},
+                     {s, bracketed}},
+                    {"e.xml", s, "out.txt"},
+                    report("e.xml(2):Reference to undefined entity 'e'.\r\n")},
+      ComponentCase{"EntityOfAnExternalDtdIsUndefined",
+                    {{"e.xml", "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>&e;</a>"},
+                     {"a.dtd", "<!ENTITY e \"from the DTD\">"},
+                     {s, bracketed}},
+                    {"e.xml", s, "out.txt"},
+                    report("e.xml(2):Reference to undefined entity 'e'.\r\n")},
+      ComponentCase{"InternalEntitiesStay",
+                    {{"e.xml", "<!DOCTYPE a [<!ENTITY e \"inner\">]>\n<a>&e;</a>"}, {s, bracketed}},
+                    {"e.xml", s, "out.txt"},
+                    output("[inner]\r\n")},
+      ComponentCase{"DoctypeIsNotValidated",
+                    {{"v.xml", "<!DOCTYPE a [<!ELEMENT a EMPTY>]>\n<a><b>text</b></a>"}, {s, bracketed}},
+                    {"v.xml", s, "out.txt"},
+                    output("[text]\r\n")},
+      ComponentCase{"DocumentAsDeepAsTheBoundLoads",
+                    {{"deep.xml", nested(256)}, {s, bracketed}},
+                    {"deep.xml", s, "out.txt"},
+                    output("[x]\r\n")},
+      ComponentCase{"DeeperDocumentIsRefused",
+                    {{"deep.xml", nested(257)}, {s, bracketed}},
+                    {"deep.xml", s, "out.txt"},
+                    report("deep.xml(1):Elements nest deeper than MaxElementDepth allows.\r\n")},
+      // An error object on the thread that the failed call's interface does
+      // not vouch for came from somewhere else: the status code stands.
+      ComponentCase{"ErrorObjectNotVouchedForIsNotRead",
+                    {{"a.xml", "<?double-unvouched-errors?><a/>"}, {s, stylesheet("text", "<xsl:broken/>")}},
+                    {"a.xml", s, "out.txt"},
+                    report("s.xsl(0):the transformation failed (HRESULT 0x80004005)\r\n")},
+      // ReplaceFileW's documented failures: the new output takes the path
+      // whenever the earlier one has left it.
+      replacement("EarlierFileGoneNewOneMovedIntoPlace", "error=\"1176\" leaves=\"earlier-gone\"", output("[new]\r\n")),
+      replacement("EarlierFileAtTheBackupNewOneMovedIntoPlace", "error=\"1177\" leaves=\"earlier-at-backup\"",
+                  output("[new]\r\n")),
+      replacement("FilesHeldForAMomentAreWaitedFor", "error=\"32\" times=\"3\"", output("[new]\r\n")),
+      replacement("EarlierFileThatCannotBeRemovedForAMomentIsWaitedFor", "error=\"1175\" times=\"2\"",
+                  output("[new]\r\n")),
+      replacement("FilesHeldForLongAreReportedInWords", "error=\"32\" times=\"100000\"",
+                  report("out.txt(0):can't write the output file: another program has the file open\r\n")),
+      // The new file cannot take the path: the earlier one comes back.
+      replacement("EarlierFileComesBackWhenTheNewOneCannotMove",
+                  "error=\"1177\" leaves=\"earlier-at-backup\" moves-fail=\"32\"",
+                  report("out.txt(0):can't write the output file: another program has the file open\r\n")),
+      // Nothing to bring back: the new output stays, and the line says where.
+      replacement("NewOutputIsKeptWhenNothingElseIsLeft", "error=\"1176\" leaves=\"earlier-gone\" moves-fail=\"5\"",
+                  report_starting("out.txt(0):can't write the output file: access denied; the new output is in out.txt."),
+                  {{".plendrow-new", "[new]\r\n"}}),
+  };
 }
 
 class ComponentDoubleTest : public testing::TestWithParam<ComponentCase> {};
@@ -145,6 +394,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComponentDoubleTest, testing::ValuesIn(cases()),
 
 INSTANTIATE_TEST_SUITE_P(Parameters, ComponentDoubleTest, testing::ValuesIn(windows_cases::parameter_rows()),
                          [](const testing::TestParamInfo<ComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Hostile inputs (see windows_attack_cases.h): each ends harmless.
+class DoubleAttackTest : public testing::TestWithParam<windows_attacks::AttackCase> {};
+
+TEST_P(DoubleAttackTest, EndsHarmless) { windows_attacks::expect_harmless(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleAttackTest, testing::ValuesIn(windows_attacks::attack_cases()),
+                         [](const testing::TestParamInfo<windows_attacks::AttackCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -2,8 +2,9 @@
 // program named zemblat.exe placed beside a copy of the built plendrow.exe,
 // which records how it was started and leaves the report that the test asks
 // for (see stand_in_worker_win32.cc). These are the front end's cases that the
-// real worker cannot show: the exact command line it is given, reports of any
-// form, a worker that leaves no report or fails, and workers held at once.
+// real worker cannot show: the exact command line it is given, what it
+// inherits, reports of any form, a worker that fails, and workers held at
+// once.
 // The usage line, a missing worker and the real work are in
 // windows_worker_e2e_test.cc.
 //
@@ -16,16 +17,14 @@
 #include <vector>
 
 #include <windows.h>
-#include <aclapi.h>
 #include <tlhelp32.h>
-#include <sddl.h>
 
 #include <gtest/gtest.h>
 
 #include "built_programs_win32.h"
 #include "command_line_split.h"
 #include "console_process_win32.h"
-#include "directory_lock_name.h"
+#include "front_end_cases.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -41,14 +40,6 @@ namespace {
 const std::string cjk = "\xE6\x96\x87";
 
 std::string text(const fs::path& path) { return path.u8string(); }
-
-// The path in 8.3 short names, where the file system has them.
-std::string short_path(const fs::path& path) {
-  wchar_t short_name[32768];
-  DWORD length = GetShortPathNameW(path.c_str(), short_name, 32768);
-  if (length == 0 || length >= 32768) return text(path);
-  return text(fs::path(std::wstring(short_name, length)));
-}
 
 class WindowsFrontEndTest : public testing::Test {
  protected:
@@ -89,7 +80,6 @@ class WindowsFrontEndTest : public testing::Test {
   }
 
   bool worker_ran() const { return fs::exists(record_ / "module.txt"); }
-  void expect_runs_take_turns(int runs);
   std::string recorded(const char* name) const { return read_file(record_ / name); }
 
   test_support::TempDir root_;
@@ -98,27 +88,35 @@ class WindowsFrontEndTest : public testing::Test {
   fs::path bin_, work_;
 };
 
-TEST_F(WindowsFrontEndTest, WorkerGetsTheThreePathsAndTheCurrentDirectory) {
+using front_end_cases::ArgumentsCase;
+
+class PathsPassedTest : public WindowsFrontEndTest, public testing::WithParamInterface<ArgumentsCase> {};
+
+// The worker inherits the report channel alone, no standard handles, and
+// runs in the front end's job from its first instruction on.
+TEST_P(PathsPassedTest, ReachTheWorkerIntactWithTheCurrentDirectoryAPipeAndTheJob) {
+  install_worker(bin_);
+  auto result = run(GetParam().arguments);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  std::vector<std::string> expected{"zemblat"};
+  expected.insert(expected.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  EXPECT_EQ(test_support::split_command_line(recorded("command_line.txt")), expected);
+  EXPECT_TRUE(fs::equivalent(fs::u8path(recorded("directory.txt")), work_));
+  EXPECT_EQ(recorded("channel.txt"), "pipe");
+  EXPECT_EQ(recorded("standard_handles.txt"), "none");
+  EXPECT_EQ(recorded("in_job.txt"), "yes");
+  EXPECT_TRUE(fs::is_empty(work_)) << "the run left a file of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathsPassedTest, testing::ValuesIn(front_end_cases::paths_passed_intact()),
+                         [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsFrontEndTest, PlainPathsMakeThePlainCommandLine) {
   install_worker(bin_);
   auto result = run({"a.xml", "b.xsl", "c.html", "ignored"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out, "");
   EXPECT_EQ(recorded("command_line.txt"), "zemblat a.xml b.xsl c.html");
-  EXPECT_TRUE(fs::equivalent(fs::u8path(recorded("directory.txt")), work_));
-  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
-}
-
-TEST_F(WindowsFrontEndTest, PathsWithBlanksQuotesAndNonAsciiArriveIntact) {
-  install_worker(bin_);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"my file.xml", "caf\xC3\xA9 " + cjk + ".xsl", "out dir\\"},
-        {"say \"hi\".xml", "", "\tc.html"}}) {
-    auto result = run(args);
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    std::vector<std::string> expected{"zemblat"};
-    expected.insert(expected.end(), args.begin(), args.end());
-    EXPECT_EQ(test_support::split_command_line(recorded("command_line.txt")), expected);
-  }
 }
 
 TEST_F(WindowsFrontEndTest, ParametersFollowThePathsAsGivenAndOtherArgumentsAreDropped) {
@@ -187,7 +185,6 @@ class WorkerLocationTest : public WindowsFrontEndTest, public testing::WithParam
     EXPECT_TRUE(fs::equivalent(fs::u8path(recorded("module.txt")), bin_ / "zemblat.exe"))
         << recorded("module.txt");
     EXPECT_TRUE(fs::equivalent(fs::u8path(recorded("directory.txt")), work_));
-    EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
   }
 };
 
@@ -214,38 +211,30 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"Nested", "tools\\bin", "projects\\site\\pages"}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
-struct RelayCase {
-  const char* name;
-  std::string report;
-  std::string printed;  // standard output turns each line feed into CR LF
-};
+using front_end_cases::RelayCase;
 
-void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
+// Standard output, in text mode, writes each line feed as CR LF.
+std::string as_standard_output(const std::string& printed) {
+  std::string text;
+  for (char c : printed) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return text;
+}
 
 class WindowsReportRelayTest : public WindowsFrontEndTest,
                                public testing::WithParamInterface<RelayCase> {};
 
-TEST_P(WindowsReportRelayTest, PrintsTheReportAndDeletesIt) {
+TEST_P(WindowsReportRelayTest, PrintsTheReport) {
   install_worker(bin_);
   write_file(root_.path() / "report", GetParam().report);
   auto result = run({"a.xml", "b.xsl", "c.html"}, {"STAND_IN_REPORT=" + text(root_.path() / "report")});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, GetParam().printed);
+  EXPECT_EQ(result.out, as_standard_output(GetParam().printed));
   EXPECT_EQ(result.err, "");
-  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+  EXPECT_TRUE(fs::is_empty(work_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowsReportRelayTest,
-    testing::Values(
-        RelayCase{"Empty", "", ""},
-        RelayCase{"OneLine", "b.xsl(0):error\r\n", "b.xsl(0):error\r\n"},
-        RelayCase{"ReasonEndingInLineEnd", "a.xml(0):reason\r\n\r\n", "a.xml(0):reason\r\n\r\n"},
-        RelayCase{"LastLineWithoutLineEnd", "a.xml(-1):x", "a.xml(-1):x\r\n"},
-        RelayCase{"NonAsciiUnchanged", "caf\xC3\xA9 " + cjk + ".xml(0):error\r\n",
-                  "caf\xC3\xA9 " + cjk + ".xml(0):error\r\n"},
-        RelayCase{"LongLineStaysWhole", std::string(1500, 'y') + "\r\n", std::string(1500, 'y') + "\r\n"}),
-    [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsReportRelayTest, testing::ValuesIn(front_end_cases::relay_cases()),
+                         [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
 
 // Written to a console, a report line shows as the characters it holds,
 // where the console would read its UTF-8 bytes in its own code page
@@ -256,37 +245,21 @@ TEST_F(WindowsFrontEndTest, ReportLineInAConsoleShowsItsCharacters) {
   install_worker(bin_);
   const std::string line = "caf\xC3\xA9 \xE2\x82\xAC" "5 \xCE\xA9.xml(0):no \xC5\x93uvre";
   write_file(root_.path() / "report", line + "\r\n");
-  fs::path shown = root_.path() / "screen";
-  auto result = test_support::finish_process(test_support::start_process_with_console(
-      {text(test_support::beside_test("console_screen.exe")), text(shown), text(bin_ / "plendrow.exe"), "a.xml",
-       "b.xsl", "c.html"},
-      text(work_), {"STAND_IN_REPORT=" + text(root_.path() / "report"), "STAND_IN_RECORD=" + text(record_)}));
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_file(shown), line + "\n");
-  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
-}
-
-TEST_F(WindowsFrontEndTest, PathThatIsTheReportFileIsRefusedBeforeAnythingRuns) {
-  install_worker(bin_);
-  write_file(work_ / "plendrow.tmp", "<mine/>");
-  for (const char* path : {"plendrow.tmp", "PLENDROW.TMP", ".\\sub\\..\\plendrow.tmp"}) {
-    SCOPED_TRACE(path);
-    auto result = run({"a.xml", "b.xsl", path});
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, std::string("can't use ") + path +
-                              ": it is the report file plendrow.tmp of the current directory\r\n");
-    EXPECT_FALSE(worker_ran());
-    EXPECT_EQ(read_file(work_ / "plendrow.tmp"), "<mine/>");
+  // The front end's own message follows the report line, on standard error,
+  // through the same console.
+  for (const char* exit_code : {"0", "1"}) {
+    SCOPED_TRACE(exit_code);
+    fs::path shown = root_.path() / "screen";
+    auto result = test_support::finish_process(test_support::start_process_with_console(
+        {text(test_support::beside_test("console_screen.exe")), text(shown), text(bin_ / "plendrow.exe"), "a.xml",
+         "b.xsl", "c.html"},
+        text(work_),
+        {"STAND_IN_REPORT=" + text(root_.path() / "report"), "STAND_IN_RECORD=" + text(record_),
+         std::string("STAND_IN_EXIT=") + exit_code}));
+    EXPECT_EQ(result.exit_code, std::stoi(exit_code)) << result.err;
+    EXPECT_EQ(read_file(shown), line + "\n" +
+                                    (std::string(exit_code) == "0" ? "" : "zemblat ended abnormally (exit code 1)\n"));
   }
-}
-
-TEST_F(WindowsFrontEndTest, WorkerLeavingNoReportCannotOpen) {
-  install_worker(bin_);
-  auto result = run({"a.xml", "b.xsl", "c.html"}, {"STAND_IN_REPORT=-"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "can't open plendrow.tmp\r\n");
 }
 
 TEST_F(WindowsFrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
@@ -300,11 +273,10 @@ TEST_F(WindowsFrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
   }
 }
 
-// Each run's worker empties the report file, waits at a gate, pauses, then
-// writes its own line: runs that overlapped would print each other's lines,
-// or none. The gate opens when every run's worker is there, which only
-// happens when the runs do not take turns, or else after a second; so the
-// workers that are not kept apart are sure to run at once.
+// Each worker says it has arrived at the gate and waits there until the
+// gate opens, which the test does once every run's worker has arrived: runs
+// that took turns would never all arrive. The bound on that wait is only
+// there to end a failing test.
 int workers_at(const fs::path& gate) {
   int arrived = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(gate)) {
@@ -313,76 +285,29 @@ int workers_at(const fs::path& gate) {
   return arrived;
 }
 
-// Starts `runs` runs at once in the work directory, spelled four ways, and
-// checks that each prints its own report line.
-void WindowsFrontEndTest::expect_runs_take_turns(int runs) {
-  std::string upper = text(work_);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string spellings[] = {text(work_), text(work_) + "\\", upper, short_path(work_)};
-  fs::path gate = root_.path() / "gate";
-  fs::create_directories(gate);
+TEST_F(WindowsFrontEndTest, RunsInOneDirectoryOverlapAndEachPrintsItsOwnReport) {
+  install_worker(bin_);
+  fs::create_directories(gate_);
+  const int runs = front_end_cases::runs_at_once();
   std::vector<std::unique_ptr<test_support::StartedProcess>> started;
   for (int i = 0; i < runs; ++i) {
     fs::path report = root_.path() / ("report" + std::to_string(i));
-    write_file(report, "run" + std::to_string(i) + ".xml(0):error\r\n");
-    started.push_back(test_support::start_process(
-        {text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"}, spellings[i % 4],
-        {"STAND_IN_REPORT=" + text(report), "STAND_IN_GATE=" + text(gate), "STAND_IN_PAUSE_MS=100"}));
+    write_file(report, "run" + std::to_string(i) + ".xml(0):own\r\n");
+    started.push_back(test_support::start_process({text(bin_ / "plendrow.exe"), "a.xml", "b.xsl", "c.html"},
+                                                  text(work_),
+                                                  {"STAND_IN_REPORT=" + text(report), "STAND_IN_GATE=" + text(gate_)}));
   }
-  for (int waited = 0; waited < 100 && workers_at(gate) < runs; ++waited) Sleep(10);
-  write_file(gate / "open", "");
-  std::vector<test_support::ProcessResult> results;
-  for (auto& process : started) results.push_back(test_support::finish_process(std::move(process)));
+  for (int waited = 0; waited < 6000 && workers_at(gate_) < runs; ++waited) Sleep(10);
+  EXPECT_EQ(workers_at(gate_), runs) << "the runs did not all run at once";
+  EXPECT_TRUE(fs::is_empty(work_)) << "a run made a file in the current directory";
+  write_file(gate_ / "open", "");
   for (int i = 0; i < runs; ++i) {
-    EXPECT_EQ(results[i].exit_code, 0) << "run " << i << ": " << results[i].err;
-    EXPECT_EQ(results[i].out, "run" + std::to_string(i) + ".xml(0):error\r\n") << "run " << i;
+    auto result = test_support::finish_process(std::move(started[i]));
+    EXPECT_EQ(result.exit_code, 0) << "run " << i << ": " << result.err;
+    EXPECT_EQ(result.out, "run" + std::to_string(i) + ".xml(0):own\r\n") << "run " << i;
   }
-  EXPECT_FALSE(fs::exists(work_ / "plendrow.tmp"));
+  EXPECT_TRUE(fs::is_empty(work_));
 }
-
-TEST_F(WindowsFrontEndTest, RunsSharingADirectoryTakeTurns) {
-  install_worker(bin_);
-  expect_runs_take_turns(8);
-}
-
-// The directory's lock is one for every process that can write its report
-// file, whatever logon session or user it runs in: a mutex in the global
-// namespace, which every user may wait on and release. (Wine has one user
-// and enforces no access checks, so the sessions and users themselves are
-// not shown here.)
-
-std::wstring lock_name(const fs::path& directory) { return platform::directory_lock_name(text(directory)); }
-
-class HeldMutex {
- public:
-  // Takes the mutex `name` as another user's run would: creating it, with
-  // the rights that the lock's creator grants everyone, or opening it.
-  explicit HeldMutex(const std::wstring& name) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
-                                                         &descriptor, nullptr);
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-    mutex_ = CreateMutexExW(&attributes, name.c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE);
-    LocalFree(descriptor);
-    held_ = mutex_ != nullptr && WaitForSingleObject(mutex_, INFINITE) == WAIT_OBJECT_0;
-  }
-  ~HeldMutex() {
-    release();
-    if (mutex_ != nullptr) CloseHandle(mutex_);
-  }
-  HeldMutex(const HeldMutex&) = delete;
-  HeldMutex& operator=(const HeldMutex&) = delete;
-
-  bool held() const { return held_; }
-  void release() {
-    if (held_) ReleaseMutex(mutex_);
-    held_ = false;
-  }
-
- private:
-  HANDLE mutex_ = nullptr;
-  bool held_ = false;
-};
 
 class Handle {
  public:
@@ -397,29 +322,6 @@ class Handle {
  private:
   HANDLE handle_;
 };
-
-// The rights that the DACL of the object behind `handle` grants everyone.
-ACCESS_MASK rights_of_everyone(HANDLE handle) {
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(handle, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                      &descriptor) != ERROR_SUCCESS)
-    return 0;
-  BYTE everyone[SECURITY_MAX_SID_SIZE];
-  DWORD size = sizeof everyone;
-  ACCESS_MASK granted = 0;
-  if (dacl != nullptr && CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size)) {
-    for (DWORD i = 0; i < dacl->AceCount; ++i) {
-      ACCESS_ALLOWED_ACE* ace = nullptr;
-      if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace))) continue;
-      bool is_everyone = EqualSid(reinterpret_cast<PSID>(&ace->SidStart), everyone);
-      if (ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && is_everyone) granted |= ace->Mask;
-      if (ace->Header.AceType == ACCESS_DENIED_ACE_TYPE && is_everyone) granted &= ~ace->Mask;
-    }
-  }
-  LocalFree(descriptor);
-  return granted;
-}
 
 // The process that started `pid`, or 0.
 DWORD parent_of(DWORD pid) {
@@ -457,48 +359,7 @@ TEST_F(WindowsFrontEndTest, KilledFrontEndTakesItsWorkerAlong) {
   EXPECT_EQ(WaitForSingleObject(worker_process.get(), 10000), WAIT_OBJECT_0) << "the worker outlived its front end";
   write_file(gate_ / "open", "");
   EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 9);
-}
-
-TEST_F(WindowsFrontEndTest, LockIsGlobalAndEveryUserMayWaitOnItAndReleaseIt) {
-  auto started = start_at_gate();
-  // The worker waits at the gate, so its front end holds the lock.
-  while (workers_at(gate_) == 0) Sleep(10);
-  std::wstring name = L"Global\\" + lock_name(work_);
-  Handle lock(OpenMutexW(READ_CONTROL | SYNCHRONIZE, FALSE, name.c_str()));
-  EXPECT_NE(lock.get(), nullptr) << "no lock in the global namespace";
-  if (lock.get() != nullptr) {
-    EXPECT_EQ(WaitForSingleObject(lock.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the lock is not held";
-    ACCESS_MASK wanted = SYNCHRONIZE | MUTEX_MODIFY_STATE;
-    EXPECT_EQ(rights_of_everyone(lock.get()) & wanted, wanted);
-  }
-  write_file(gate_ / "open", "");
-  EXPECT_EQ(test_support::finish_process(std::move(started)).exit_code, 0);
-}
-
-TEST_F(WindowsFrontEndTest, RunWaitsWhileAnotherSessionsRunHoldsTheLock) {
-  fs::create_directories(gate_);
-  write_file(gate_ / "open", "");
-  write_file(root_.path() / "report", "mine.xml(0):error\r\n");
-  HeldMutex other_run(L"Global\\" + lock_name(work_));
-  ASSERT_TRUE(other_run.held());
-  auto started = start_at_gate({"STAND_IN_REPORT=" + text(root_.path() / "report")});
-  // A worker that started now would not have been kept waiting.
-  for (int waited = 0; waited < 100 && workers_at(gate_) == 0; ++waited) Sleep(10);
-  EXPECT_EQ(workers_at(gate_), 0) << "the worker ran while another run held the lock";
-  other_run.release();
-  auto result = test_support::finish_process(std::move(started));
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out, "mine.xml(0):error\r\n");
-  EXPECT_EQ(workers_at(gate_), 1);
-}
-
-TEST_F(WindowsFrontEndTest, RunsStillRunAndTakeTurnsWhenNoGlobalLockCanBeHad) {
-  install_worker(bin_);
-  // An object of another kind under the lock's global name: no global mutex
-  // can be created or opened there.
-  Handle squatter(CreateEventW(nullptr, TRUE, FALSE, (L"Global\\" + lock_name(work_)).c_str()));
-  ASSERT_NE(squatter.get(), nullptr);
-  expect_runs_take_turns(4);
+  EXPECT_TRUE(fs::is_empty(work_));
 }
 
 }  // namespace

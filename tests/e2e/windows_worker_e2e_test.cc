@@ -11,6 +11,8 @@
 //
 // Paths are UTF-8 text; the programs' application manifest makes UTF-8 their
 // system code page, so 8-bit paths and the output file hold any character.
+#include <windows.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -21,9 +23,11 @@
 #include <gtest/gtest.h>
 
 #include "built_programs_win32.h"
+#include "front_end_cases.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
+#include "windows_attack_cases.h"
 #include "windows_component_cases.h"
 
 namespace fs = std::filesystem;
@@ -143,16 +147,20 @@ class WindowsWorkerTest : public testing::Test {
   fs::path bin_;
 };
 
-TEST_F(WindowsWorkerTest, FewerThanThreeArgumentsPrintUsageAndTouchNothing) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"a.xml"}, {"a.xml", "b.xsl"}}) {
-    auto result = run(args);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\r\n");
-    EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
-  }
+using front_end_cases::ArgumentsCase;
+
+class TooFewArgumentsTest : public WindowsWorkerTest, public testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(TooFewArgumentsTest, PrintUsageAndTouchNothing) {
+  auto result = run(GetParam().arguments);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "plendrow xml xsl html [name=value ...]\r\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(fs::is_empty(work_)) << "a file was touched";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, TooFewArgumentsTest, testing::ValuesIn(front_end_cases::too_few_arguments()),
+                         [](const testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsWorkerTest, WorkerMissingBesideTheFrontEndCannotExecute) {
   // A worker in the current directory does not count.
@@ -165,8 +173,8 @@ TEST_F(WindowsWorkerTest, WorkerMissingBesideTheFrontEndCannotExecute) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "can't execute zemblat\r\n");
   EXPECT_FALSE(in_work("out.txt"));
-  // Another run's report is removed before the worker starts.
-  EXPECT_FALSE(in_work("plendrow.tmp"));
+  // A file of the report file's name is no front-end run's concern.
+  EXPECT_EQ(read("plendrow.tmp"), "left from an earlier run\r\n");
 }
 
 // Good transformations: the result in UTF-8, then CR LF.
@@ -313,6 +321,81 @@ INSTANTIATE_TEST_SUITE_P(
                                       "a directory(0):can't create the output file: it is a directory\r\n"}),
     [](const testing::TestParamInfo<OutputFailureCase>& info) { return std::string(info.param.name); });
 
+// Real faults around an earlier output file: another program holding it
+// open, the read-only attribute. The earlier output stays as it was, the
+// report says why in words, and nothing is left beside it; a program that
+// lets others delete the file it holds does not stop the run.
+
+struct HeldOutputCase {
+  const char* name;
+  DWORD share;     // the holder's share mode
+  bool read_only;  // the output has the read-only attribute
+  std::vector<std::string> reasons;  // the reasons the system may give; none: the run succeeds
+};
+
+void PrintTo(const HeldOutputCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldOutputTest : public WindowsWorkerTest, public testing::WithParamInterface<HeldOutputCase> {};
+
+TEST_P(HeldOutputTest, KeepsTheEarlierOutputOrReplacesIt) {
+  const HeldOutputCase& c = GetParam();
+  write("a.xml", names_xml);
+  write("s.xsl", names_as_text);
+  write("out.txt", "earlier\r\n");
+  std::wstring output = (work_ / "out.txt").wstring();
+  if (c.read_only) SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_READONLY);
+  HANDLE holder = CreateFileW(output.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::string printed = report_of("a.xml", "s.xsl", "out.txt");
+  CloseHandle(holder);
+  SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (c.reasons.empty()) {
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(read("out.txt"), names_joined + "\r\n");
+  } else {
+    const std::string start = "out.txt(0):can't write the output file: ";
+    std::string reason = printed.rfind(start, 0) == 0 ? printed.substr(start.size()) : printed;
+    EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), reason), c.reasons.end()) << printed;
+    EXPECT_EQ(read("out.txt"), "earlier\r\n");
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(work_)) names.push_back(entry.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.xml", "out.txt", "s.xsl"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldOutputTest,
+    testing::Values(
+        // Waited for, then reported: what the system says depends on where
+        // ReplaceFileW meets the holder.
+        HeldOutputCase{"HeldWithoutDeleteSharing", FILE_SHARE_READ | FILE_SHARE_WRITE, false,
+                       {"another program has the file open\r\n", "the earlier file could not be removed\r\n",
+                        "access denied\r\n"}},
+        HeldOutputCase{"ReadOnly", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true,
+                       {"access denied\r\n"}},
+        HeldOutputCase{"HeldWithDeleteSharing", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false, {}}),
+    [](const testing::TestParamInfo<HeldOutputCase>& info) { return std::string(info.param.name); });
+
+// An output whose path nears MAX_PATH, created and then replaced: the new
+// file's and the earlier one's names beside it are longer than MAX_PATH.
+TEST_F(WindowsWorkerTest, OutputWhosePathNearsMaxPathIsWrittenAndReplaced) {
+  write("a.xml", names_xml);
+  write("s.xsl", names_as_text);
+  fs::path directory = work_;
+  while (directory.wstring().size() < 200) directory /= std::string(30, 'd');
+  fs::create_directories(directory);
+  std::size_t room = 255 - directory.wstring().size() - 1;
+  fs::path output = directory / (std::string(room - 4, 'o') + ".txt");
+  ASSERT_EQ(output.wstring().size(), 255u);
+  transform("a.xml", "s.xsl", text(output));
+  EXPECT_EQ(read_file(output), names_joined + "\r\n");
+  write_file(output, "earlier\r\n");
+  transform("a.xml", "s.xsl", text(output));
+  EXPECT_EQ(read_file(output), names_joined + "\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1) << "files left beside it";
+}
+
 // Paths with blanks and non-ASCII characters pass through both programs
 // intact, relative to the current directory or absolute.
 
@@ -389,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Runs that share a directory at once each get their own outcome: half of
 // them transform, half report their own malformed source.
 TEST_F(WindowsWorkerTest, RunsAtOnceInOneDirectoryEachGetTheirOwnOutcome) {
-  constexpr int runs = 8;
+  const int runs = front_end_cases::runs_at_once();
   write("s.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
                             "<xsl:value-of select=\"/doc\"/></xsl:template>\n"));
   std::vector<std::unique_ptr<test_support::StartedProcess>> started;
@@ -442,5 +525,15 @@ TEST_F(WindowsWorkerTest, WorkerEmptiesAnEarlierReportAndIgnoresPathsAfterTheThi
   EXPECT_FALSE(in_work("d.xml"));
   EXPECT_FALSE(in_work("e"));
 }
+
+// Hostile inputs (see windows_attack_cases.h): each ends harmless.
+class WindowsAttackTest : public testing::TestWithParam<windows_attacks::AttackCase> {};
+
+TEST_P(WindowsAttackTest, EndsHarmless) { windows_attacks::expect_harmless(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsAttackTest, testing::ValuesIn(windows_attacks::attack_cases()),
+                         [](const testing::TestParamInfo<windows_attacks::AttackCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

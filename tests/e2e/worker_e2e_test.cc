@@ -1,5 +1,6 @@
 // plendrow and the real zemblat run for real, on files in a fresh directory.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -326,6 +327,52 @@ TEST_F(WorkerTest, PathsAfterTheThirdAreIgnored) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(read("out.txt"), "ok\r\n");
   EXPECT_EQ(read("plendrow.tmp"), "");
+}
+
+// The report channel that a front end hands over (see channel_hand_off.h).
+TEST_F(WorkerTest, WorkerWhoseFrontEndHasEndedWritesNothing) {
+  write("a.xml", "<a/>");
+  write("s.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">ok</xsl:template>"));
+  // The pipe's only reading end is gone, as a killed front end's is.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  auto result = run_process({ZEMBLAT_PATH, "a.xml", "s.xsl", "out.txt"}, dir(),
+                            {"PLENDROW_REPORT_CHANNEL=" + std::to_string(ends[1])});
+  close(ends[1]);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_FALSE(in_dir("out.txt"));
+  EXPECT_FALSE(in_dir("plendrow.tmp"));
+}
+
+TEST_F(WorkerTest, ChannelThatNamesNoPipeToWriteIsRefused) {
+  write("a.xml", "<a/>");
+  write("s.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">ok</xsl:template>"));
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  int file = open(path_of("file").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_NE(file, -1);
+  struct Case {
+    std::string value;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"", "it names no descriptor"}, Case{"abc", "it names no descriptor"},
+                        Case{"-1", "it names no descriptor"}, Case{"03", "it names no descriptor"},
+                        Case{"99999999999999999999", "it names no descriptor"},
+                        Case{"999", "bad file descriptor"}, Case{std::to_string(file), "bad file descriptor"},
+                        Case{std::to_string(ends[0]), "bad file descriptor"}}) {
+    SCOPED_TRACE(c.value);
+    auto result = run_process({ZEMBLAT_PATH, "a.xml", "s.xsl", "out.txt"}, dir(), {"PLENDROW_REPORT_CHANNEL=" + c.value});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zemblat: can't use the report channel PLENDROW_REPORT_CHANNEL=" + c.value + ": " + c.reason + "\n");
+    EXPECT_FALSE(in_dir("out.txt"));
+    EXPECT_FALSE(in_dir("plendrow.tmp"));
+  }
+  close(file);
+  close(ends[0]);
+  close(ends[1]);
 }
 
 // Hostile input: a report line soon, and nothing else.

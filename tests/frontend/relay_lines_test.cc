@@ -6,17 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "front_end_cases.h"
 #include "temp_dir.h"
 
 namespace {
 
-struct RelayCase {
-  const char* name;
-  std::string report;
-  std::string printed;
-};
-
-void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
+using front_end_cases::RelayCase;
 
 class RelayLinesTest : public testing::TestWithParam<RelayCase> {};
 
@@ -34,16 +29,7 @@ TEST_P(RelayLinesTest, PrintsEveryLineWhole) {
   EXPECT_EQ(lines, static_cast<std::size_t>(std::count(printed.begin(), printed.end(), '\n')));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RelayLinesTest,
-    testing::Values(RelayCase{"Empty", "", ""},
-                    RelayCase{"CrLfBecomesLineFeed", "a.xml(1):bad\r\n", "a.xml(1):bad\n"},
-                    RelayCase{"LastLineWithoutLineEnd", "a\r\nb", "a\nb\n"},
-                    RelayCase{"EmptyLinesKept", "a\r\n\r\n", "a\n\n"},
-                    RelayCase{"LoneCarriageReturnStays", "a\rb\r\n", "a\rb\n"},
-                    RelayCase{"LongLineWhole", std::string(5000, 'y') + "\r\n", std::string(5000, 'y') + "\n"},
-                    RelayCase{"NulAndNonAsciiBytesUnchanged", std::string("\xC3\xA9\0\xFF\r\n", 6),
-                              std::string("\xC3\xA9\0\xFF\n", 5)}),
-    [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RelayLinesTest, testing::ValuesIn(front_end_cases::relay_cases()),
+                         [](const testing::TestParamInfo<RelayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,6 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"TrailingLineEndsDropped", {"a.xml", 2, "reason\r\n\n"}, "a.xml(2):reason\r\n"},
         ReportCase{"InnerLineEndsBecomeOneBlank", {"a.xml", 2, "one\r\ntwo\n\nthree\rfour"}, "a.xml(2):one two three four\r\n"},
         ReportCase{"EmptyReason", {"a.xml", 0, ""}, "a.xml(0):\r\n"},
+        ReportCase{"LineEndsInThePathWrittenAsEscapes", {"no\nsuch\r\n.xml", 0, "r"}, "no\\nsuch\\r\\n.xml(0):r\r\n"},
+        ReportCase{"BackslashesInThePathStay", {"a\\n\\.xml", 0, "r"}, "a\\n\\.xml(0):r\r\n"},
         ReportCase{"NulBytesKept", {"a.xml", 1, std::string("a\0b", 3)}, std::string("a.xml(1):a\0b\r\n", 14)}),
     [](const testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 

@@ -2,7 +2,7 @@
 
 #include "error_info.h"
 #include "text_conversion.h"
-#include "xslt_interface_ids.h"
+#include "interface_ids.h"
 
 // Version-independent, as "Microsoft.XMLDOM" is: the same generation of the
 // component serves all three.
@@ -27,9 +27,7 @@ bool put_text(const std::string& text, BSTR* out) {
   return *out != nullptr;
 }
 
-ProcessorFailure failure(std::string what, HRESULT status, bool in_the_stylesheet = false) {
-  return ProcessorFailure{std::move(what), status, in_the_stylesheet};
-}
+ProcessorFailure failure(std::string what, HRESULT status) { return ProcessorFailure{std::move(what), status, false}; }
 
 std::optional<ProcessorFailure> add_parameters(IXSLProcessor* processor,
                                                const std::vector<StylesheetParameter>& parameters) {
@@ -62,7 +60,10 @@ std::optional<ProcessorFailure> transform_with_parameters(IXMLDOMDocument* sourc
   // a failure must be this call's own.
   clear_error_info();
   hr = xslt->putref_stylesheet(node.get());
-  if (FAILED(hr)) return failure("the stylesheet could not be compiled", hr, true);
+  if (FAILED(hr)) {
+    return ProcessorFailure{"the stylesheet could not be compiled", hr, true,
+                            take_error_description(xslt.get(), xsl_template_iid)};
+  }
   ComPtr<IXSLProcessor> processor;
   hr = xslt->createProcessor(processor.put());
   if (FAILED(hr)) return failure("can't create the XSLT processor", hr);
@@ -78,7 +79,10 @@ std::optional<ProcessorFailure> transform_with_parameters(IXMLDOMDocument* sourc
   clear_error_info();
   VARIANT_BOOL done = VARIANT_FALSE;
   hr = processor->transform(&done);
-  if (FAILED(hr)) return failure("the transformation failed", hr, true);
+  if (FAILED(hr)) {
+    return ProcessorFailure{"the transformation failed", hr, true,
+                            take_error_description(processor.get(), xsl_processor_iid)};
+  }
   // The whole source is loaded, so one call transforms it all.
   if (done == VARIANT_FALSE) return failure("the transformation did not complete", E_PENDING);
   Variant output;

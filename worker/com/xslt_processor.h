@@ -23,6 +23,9 @@ struct ProcessorFailure {
   /// Compiling or applying the stylesheet failed, so the thread's error
   /// object says why.
   bool in_the_stylesheet;
+  /// Then the error object's description, when the failed interface
+  /// vouches for it (see error_info.h); else empty.
+  std::string description = std::string();
 };
 
 /// Compiles `stylesheet`, a loaded free-threaded document, into a template,

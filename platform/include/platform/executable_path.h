@@ -11,11 +11,4 @@ namespace platform {
 /// on. False when no path can be found.
 bool executable_path(const char* invocation, std::string* path);
 
-/// The ending of a program's file name: ".exe" on Windows, empty on POSIX.
-extern const char executable_suffix[];
-
-/// Whether `byte` starts a double-byte character in the system code page,
-/// so that the byte behind it is never read as a separator.
-bool is_lead_byte(unsigned char byte);
-
 }  // namespace platform

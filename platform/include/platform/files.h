@@ -21,6 +21,8 @@ class OutputFile {
   /// Creates the file at `path`, or empties the regular file there. A link,
   /// a FIFO, a device or a directory at `path` is refused, never opened.
   bool create_regular(const std::string& path, SystemError* error);
+  /// Takes over `handle`, a descriptor or HANDLE open for writing.
+  void adopt(std::intptr_t handle) { handle_ = handle; }
   /// Writes all of `bytes`.
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the file. A close can still fail to write what the system held
@@ -61,6 +63,13 @@ class ReplacementFile {
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
+  /// After a failed commit, which files the failure kept, in words ("the
+  /// new output is in PATH"), when it could not leave the path as it was;
+  /// empty when the path keeps what it held and nothing else is left.
+  const std::string& kept() const { return kept_; }
+  /// Whether the new text goes straight into `other`, a file this process
+  /// holds open: a target written in place that is that very file.
+  bool writes_in_place_to(std::intptr_t other) const;
 
  private:
   void discard();
@@ -73,6 +82,7 @@ class ReplacementFile {
   std::string scratch_;  // the new file's own name, while it has one
   bool in_place_ = false;
   bool held_ = false;  // the new file is nameless and elsewhere, to be copied into the target
+  std::string kept_;
 };
 
 /// Opens the regular file at `path` for reading in binary mode, without
@@ -87,9 +97,5 @@ bool delete_file(const std::string& path);
 /// What stands at `path`, not following a link there.
 enum class Entry { none, regular_or_link, other };
 Entry entry_at(const std::string& path);
-
-/// Whether `path`, with the links at its end followed, is the entry `name`
-/// of `directory`: the file that a run would read or write there.
-bool names_entry(const std::string& path, const std::string& directory, const char* name);
 
 }  // namespace platform

@@ -1,0 +1,40 @@
+#include "report_pipe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace protocol {
+
+// The reading end is closed on exec, so that no program the front end starts
+// holds it; the writing end is left open across exec for the worker, which is
+// the one program the front end starts.
+bool ReportPipe::open(platform::SystemError* error) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[1], F_SETFD, 0) != 0) {
+    *error = platform::SystemError{errno};
+    return false;
+  }
+  reading_ = fdopen(ends[0], "rb");
+  if (reading_ == nullptr) {
+    *error = platform::SystemError{errno};
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return false;
+  }
+  writing_ = ends[1];
+  return true;
+}
+
+void ReportPipe::close_writing_end() {
+  if (writing_ != -1) ::close(static_cast<int>(writing_));
+  writing_ = -1;
+}
+
+ReportPipe::~ReportPipe() {
+  close_writing_end();
+  if (reading_ != nullptr) std::fclose(reading_);
+}
+
+}  // namespace protocol
