@@ -1,8 +1,7 @@
 // The allocator that libxml2 and libxslt use: every block is its own, as
 // aligned as malloc's must be, and keeps what was written into it across
-// sizes, reuse, growth and shrinking; the small blocks end where their
-// address space does, and under AddressSanitizer any touch outside a block
-// in use is caught.
+// sizes, reuse and growth; the small blocks end where their address space
+// does, and under AddressSanitizer any touch outside a block in use is caught.
 #include "memory.h"
 
 #include <algorithm>
@@ -125,24 +124,6 @@ TEST_F(AllocatorTest, ReallocationKeepsTheContentsAcrossEverySizeBoundary) {
   engine::release(fresh);
 }
 
-TEST_F(AllocatorTest, AShrunkBlockGivesBackWhatItNoLongerNeeds) {
-  // Under AddressSanitizer released blocks wait before their reuse.
-  if (SmallBlocks::watched()) GTEST_SKIP() << "released blocks are not reused at once in this build";
-  void* large = engine::allocate(100);
-  ASSERT_NE(large, nullptr);
-  fill(large, 100, 0x3C);
-  void* shrunk = engine::reallocate(large, 20);
-  ASSERT_NE(shrunk, nullptr);
-  EXPECT_TRUE(holds(shrunk, 20, 0x3C));
-  // The larger block is free again, for the next block of its size.
-  void* next = engine::allocate(100);
-  EXPECT_EQ(next, large);
-  // Within the same size, the block stays where it is.
-  EXPECT_EQ(engine::reallocate(shrunk, 17), shrunk);
-  engine::release(next);
-  engine::release(shrunk);
-}
-
 TEST_F(AllocatorTest, BlocksFromTheSystemAllocatorGoBackToIt) {
   // Large blocks, and blocks that libxml2 got before the allocator was
   // installed, are the system allocator's to release and to grow.
@@ -191,7 +172,6 @@ TEST(SmallBlocksTest, EachSizeGetsTheSmallestBlockThatHoldsIt) {
   SmallBlocks blocks(std::size_t{4} << 20);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    EXPECT_EQ(SmallBlocks::fitting_capacity(c.size), c.capacity);
     void* block = blocks.allocate(c.size);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(blocks.capacity(block), c.capacity);

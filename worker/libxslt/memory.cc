@@ -67,17 +67,8 @@ void* reallocate(void* block, std::size_t size) {
   if (small_blocks != nullptr && small_blocks->holds(block)) {
     std::size_t capacity = small_blocks->capacity(block);
     if (size <= capacity && size != 0) {
-      // Shrunk to fit a smaller block, it moves there, so that the bytes it
-      // no longer needs serve others; where there is none, it stays.
-      void* smaller = SmallBlocks::fitting_capacity(size) < capacity ? small_blocks->allocate(size) : nullptr;
-      if (smaller == nullptr) {
-        small_blocks->resize(block, size);
-        return block;
-      }
-      small_blocks->resize(block, capacity);
-      std::memcpy(smaller, block, size);
-      small_blocks->release(block);
-      return smaller;
+      small_blocks->resize(block, size);
+      return block;
     }
     void* moved = allocate(size);
     if (moved == nullptr) return nullptr;

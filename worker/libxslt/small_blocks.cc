@@ -40,8 +40,6 @@ std::size_t SmallBlocks::size_of_class(std::size_t size_class) {
   return size_class == node_class ? node_size : largest;
 }
 
-std::size_t SmallBlocks::fitting_capacity(std::size_t size) { return size_of_class(class_of_size(size)); }
-
 SmallBlocks::SmallBlocks(std::size_t reservation) : quarantine_(quarantine_size) {
   std::size_t size = reservation / slab_size * slab_size;
   if (size == 0) return;

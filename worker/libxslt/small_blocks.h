@@ -49,8 +49,6 @@ class SmallBlocks {
   }
   /// How many bytes a block of this allocator holds.
   std::size_t capacity(const void* block) const;
-  /// How many bytes a block allocated for `size` bytes holds.
-  static std::size_t fitting_capacity(std::size_t size);
   /// Lets a block hold `size` bytes, at most its capacity, in place.
   void resize(void* block, std::size_t size);
   void release(void* block);

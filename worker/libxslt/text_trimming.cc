@@ -1,5 +1,7 @@
 #include "text_trimming.h"
 
+#include <cstring>
+
 #include <libxml/SAX2.h>
 #include <libxml/dict.h>
 #include <libxml/tree.h>
@@ -19,9 +21,16 @@ void trim_last_text(xmlParserCtxtPtr context) {
   if (context->dict != nullptr && xmlDictOwns(context->dict, text->content) == 1) return;
   // Whatever was added without growing has the size it needs.
   if (context->nodemem <= context->nodelen + 1) return;
+  // A fresh block rather than a shrink in place: the bytes that a shrink
+  // would split off are too few for the texts that follow, while the whole
+  // block serves the next one that grows.
   std::size_t size = static_cast<std::size_t>(xmlStrlen(text->content)) + 1;
-  auto* trimmed = static_cast<xmlChar*>(xmlRealloc(text->content, size));
-  if (trimmed != nullptr) text->content = trimmed;
+  auto* trimmed = static_cast<xmlChar*>(xmlMalloc(size));
+  if (trimmed != nullptr) {
+    std::memcpy(trimmed, text->content, size);
+    xmlFree(text->content);
+    text->content = trimmed;
+  }
   // Anything added from now on goes through libxml2's path that measures
   // the text instead of trusting the size it recorded.
   context->nodemem = 0;
