@@ -20,13 +20,18 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import generate_docbook
 from pathlib import Path
 
 BENCH = Path(__file__).resolve().parent
 ROOT = BENCH.parent
 SIZES = ["10k", "1m", "20m", "100m"]
 PARALLEL_SIZES = ["10k", "1m"]
-SECTIONS = ["single", "parallel"]
+SECTIONS = ["single", "parallel", "docbook"]
+# The real-stylesheet section: a DocBook book rendered by the installed
+# docbook-xsl, reached as xmlto and a2x reach it, through the XML catalog.
+DOCBOOK_BYTES = 400_000
 LARGE_SIZES = {"20m", "100m"}
 STYLESHEETS = ["identity", "report", "grouping", "strings", "recursive", "queries"]
 PEERS = ["Xalan-C", "Saxon-HE"]
@@ -128,9 +133,19 @@ def describe_mismatch(got, expected):
             f"{got[same:same + 40]!r} instead of {expected[same:same + 40]!r}")
 
 
-def bench_stylesheet(style, size, doc, runs, processors, work):
+def docbook_book(args):
+    doc = args.data / "docbook-book.xml"
+    if not doc.exists():
+        print(f"generating {doc}", file=sys.stderr)
+        part = doc.with_suffix(".part")
+        part.write_text(generate_docbook.book(DOCBOOK_BYTES), encoding="utf-8")
+        part.replace(doc)
+    return doc
+
+
+def bench_stylesheet(style, size, doc, runs, processors, work, sheet=None):
     """Times every processor on one stylesheet; returns their Runs by name."""
-    sheet = str(BENCH / "stylesheets" / f"{style}.xsl")
+    sheet = sheet or str(BENCH / "stylesheets" / f"{style}.xsl")
     results = {p.name: Runs() for p in processors}
     expected = None
     for round_number in range(runs + 1):  # round 0 is the warm-up
@@ -288,8 +303,9 @@ def main():
                              "into the data folder)")
     parser.add_argument("--out", type=Path, help="also write the Markdown to this file")
     parser.add_argument("--sections", default=",".join(SECTIONS),
-                        help="comma-separated sections: single (one run at a time, every size) and parallel "
-                             "(batches in one directory, of the 10k and 1m documents among --sizes)")
+                        help="comma-separated sections: single (one run at a time, every size), parallel "
+                             "(batches in one directory, of the 10k and 1m documents among --sizes) and docbook "
+                             "(a DocBook book through docbook-xsl)")
     parser.add_argument("--at-once", type=int, default=os.cpu_count(),
                         help="runs at a time in the parallel section (default: the number of CPUs)")
     parser.add_argument("--jobs", type=int, help="runs in each batch of the parallel section (default: 8 times --at-once)")
@@ -343,6 +359,22 @@ def main():
             summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in rows[style].items())
             print(f"[parallel {size}] {style}: {summary}", file=sys.stderr, flush=True)
         section = parallel_table(size, doc, jobs, args.at_once, runs, rows)
+        print(section, flush=True)
+        markdown += "\n" + section
+        if args.out:
+            args.out.write_text(markdown)
+    if "docbook" in sections:
+        # Only xsltproc reads the stylesheet's http: URI offline through the
+        # catalog, as plendrow does; the peers would fetch it.
+        doc = docbook_book(args)
+        runs = args.runs or 5
+        sheet = str(BENCH / "stylesheets" / "docbook" / "html.xsl")
+        with tempfile.TemporaryDirectory(prefix="plendrow-bench-") as work:
+            results = bench_stylesheet("docbook html", "docbook", doc, runs, [mine, xsltproc], Path(work), sheet)
+        failed = failed or results["plendrow"].failure is not None
+        summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in results.items())
+        print(f"[docbook] html: {summary}", file=sys.stderr, flush=True)
+        section = table("docbook", doc, runs, {"docbook-xsl html/docbook.xsl": results})
         print(section, flush=True)
         markdown += "\n" + section
         if args.out:

@@ -19,6 +19,7 @@ names=()
 # transform fuzzer does into a scratch directory of its own, and libFuzzer
 # reads and writes its corpora and findings after that.
 root=$PWD
+export LSAN_OPTIONS="suppressions=$root/fuzz/known_library_leaks.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for fuzzer in build-fuzz/bin/*_fuzzer; do
   name=$(basename "$fuzzer" _fuzzer)
   work=$root/build-fuzz/corpus/$name

@@ -7,7 +7,7 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake make g++ pkg-config libxml2-dev libxslt1-dev"
-  [test]="libgtest-dev xsltproc docbook-xsl ninja-build"
+  [test]="libgtest-dev xsltproc docbook-xml docbook-xsl docbook-xsl-ns ninja-build"
   [fuzz]="clang libclang-rt-14-dev"
   [windows]="cmake make g++-mingw-w64-x86-64 wine64 googletest zip"
   [bench]="python3 time xsltproc xalan libsaxonhe-java"

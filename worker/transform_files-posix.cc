@@ -53,28 +53,34 @@ std::string url_of(xmlDocPtr doc) {
   return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
 }
 
-// A failure while memory ran out is that, whatever else was reported.
+// A failure while memory ran out is that, whatever else was reported: this
+// is where a lack of memory is decided.
 ReportLine report(const std::string& path, engine::Description description) {
-  if (engine::memory_ran_out()) return ReportLine{path, 0, "out of memory"};
+  if (engine::memory_ran_out()) return ReportLine{path, 0, engine::out_of_memory()};
   return ReportLine{path, description.line, std::move(description.reason)};
+}
+
+// libxml2 and libxslt go on without what they found no memory for (XInclude
+// leaves an include out, for one): a step during which memory ran out
+// failed, whatever it returned.
+std::optional<ReportLine> checked(std::optional<ReportLine> failure, const std::string& path) {
+  if (!failure && engine::memory_ran_out()) return report(path, {});
+  return failure;
 }
 
 // A path is a file name, never a URL: `at10:30.xml` or `a%41.xml` names
 // that very file, and relative references resolve against its directory.
 std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
-  std::string url = engine::file_url(path);
-  engine::DiagnosticLog log(url);
-  std::optional<engine::Description> refusal;
+  engine::DiagnosticLog log(engine::file_url(path));
+  engine::Parsed parsed;
   {
     engine::DiagnosticCapture capture(&log);
-    *doc = engine::parse_document(url.c_str(), nullptr, engine::parse_options, &refusal);
+    parsed = engine::parse_file(path, engine::parse_options);
   }
+  *doc = parsed.doc;
   if (*doc != nullptr) return std::nullopt;
-  // libxml2 reports a file it cannot open only as a warning about an
-  // external entity; the system's own reason says more.
-  std::string unreadable = engine::why_unreadable(url.c_str());
-  if (!unreadable.empty()) return ReportLine{path, 0, unreadable};
-  if (refusal) return report(path, *refusal);
+  if (parsed.refusal) return report(path, *parsed.refusal);
+  if (parsed.include_failed) return report(path, log.first_error("XInclude failed"));
   return report(path, log.first_problem("the document could not be parsed"));
 }
 
@@ -102,14 +108,14 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
 // is told the output file.
 std::optional<ReportLine> transform(const std::string& style_path, const std::string& output_path,
                                     const std::vector<StylesheetParameter>& parameters) {
-  if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, "out of memory"};
+  if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
   engine::WrittenDocuments written(output_path);
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
   int state;
   {
     engine::TransformContext context(xsltNewTransformContext(stylesheet, source_document));
-    if (context == nullptr) return ReportLine{style_path, 0, "out of memory"};
+    if (context == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
     xsltSetCtxtParseOptions(context.get(), engine::parse_options);
     xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
     log.watch(context.get());
@@ -150,16 +156,16 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
     engine::prepare_libraries();
     free_earlier_documents();
     engine::forget_files_read();
-    if (auto failure = load_document(source_path, &source_document)) return failure;
+    if (auto failure = checked(load_document(source_path, &source_document), source_path)) return failure;
     current = &style_path;
-    if (auto failure = load_document(style_path, &style_document)) return failure;
-    if (auto failure = compile_stylesheet(style_path)) return failure;
-    if (auto failure = transform(style_path, output_path, parameters)) return failure;
+    if (auto failure = checked(load_document(style_path, &style_document), style_path)) return failure;
+    if (auto failure = checked(compile_stylesheet(style_path), style_path)) return failure;
+    if (auto failure = checked(transform(style_path, output_path, parameters), style_path)) return failure;
     current = &output_path;
     OutputWriter output(output_path);
     if (output.create()) engine::write_result(result_document, stylesheet, output);
     return output.finish();
   } catch (const std::bad_alloc&) {
-    return ReportLine{*current, 0, "out of memory"};
+    return ReportLine{*current, 0, engine::out_of_memory()};
   }
 }

@@ -39,6 +39,17 @@ bool clear_nonblocking(int fd) {
   return flags != -1 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1;
 }
 
+// The error for something other than a regular file standing where one is
+// expected.
+int kind_error(mode_t mode) {
+  if (S_ISDIR(mode)) return EISDIR;
+  if (S_ISLNK(mode)) return ELOOP;
+  if (S_ISFIFO(mode)) return fifo_file;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return device_file;
+  if (S_ISSOCK(mode)) return socket_file;
+  return not_a_regular_file;
+}
+
 // A named scratch file is removed when a signal ends the process, so that a
 // killed run leaves nothing behind; only async-signal-safe calls here.
 int scratch_directory = -1;
@@ -400,16 +411,37 @@ void ReplacementFile::discard() {
   held_ = false;
 }
 
-std::FILE* open_regular_file(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd == -1) return nullptr;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !clear_nonblocking(fd)) {
+std::FILE* open_regular_file(const std::string& path, SystemError* error, AtLink at_link) {
+  SystemError ignored;
+  if (error == nullptr) error = &ignored;
+  bool follow = at_link == AtLink::follow;
+  struct stat status{};
+  int looked = follow ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
+  if (looked == 0 && !S_ISREG(status.st_mode)) {
+    *error = SystemError{kind_error(status.st_mode)};
+    return nullptr;
+  }
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) {
+    *error = SystemError{errno};
+    return nullptr;
+  }
+  // What stands there may have changed since the look: only a regular file
+  // is read, and without O_NONBLOCK.
+  bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (!regular) {
+    *error = SystemError{S_ISREG(status.st_mode) ? errno : kind_error(status.st_mode)};
     ::close(fd);
     return nullptr;
   }
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
+  std::FILE* file = clear_nonblocking(fd) ? fdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    *error = SystemError{errno};
+    ::close(fd);
+  }
   return file;
 }
 

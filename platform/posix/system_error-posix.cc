@@ -21,6 +21,9 @@ std::string describe(SystemError error) {
     case fifo_without_reader: return "it is a FIFO that nobody reads from";
     case leads_outside: return "it leads out of the directory it must stay in";
     case link_on_the_way: return "a symbolic link is on its way";
+    case device_file: return "it is a device";
+    case fifo_file: return "it is a FIFO";
+    case socket_file: return "it is a socket";
     default: break;
   }
   std::string text = std::strerror(error.code);

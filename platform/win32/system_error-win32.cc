@@ -7,6 +7,9 @@ namespace platform {
 std::string describe(SystemError error) {
   if (error.code == not_a_regular_file) return "it is not a regular file";
   if (error.code == fifo_without_reader) return "it is a pipe that nobody reads from";
+  if (error.code == device_file) return "it is a device";
+  if (error.code == fifo_file) return "it is a pipe";
+  if (error.code == socket_file) return "it is a socket";
   switch (static_cast<DWORD>(error.code)) {
     case ERROR_FILE_NOT_FOUND: return "no such file or directory";
     case ERROR_PATH_NOT_FOUND: return "no such directory";

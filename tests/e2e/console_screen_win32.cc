@@ -6,6 +6,10 @@
 // screen down to the cursor's, as UTF-8 and each followed by a line feed,
 // with their trailing blanks cut, into SCREEN_FILE, and ends with PROGRAM's
 // exit code.
+//   console_screen SCREEN_FILE --write TEXT
+// writes TEXT to that console as characters instead, and the screen as above:
+// what this console shows of those characters, whatever its font and cells
+// make of them.
 #include <windows.h>
 
 #include <string>
@@ -60,6 +64,17 @@ int wmain(int argc, wchar_t** argv) {
   Handle input(open_console(L"CONIN$"));
   Handle output(open_console(L"CONOUT$"));
   if (input.get() == INVALID_HANDLE_VALUE || output.get() == INVALID_HANDLE_VALUE) return 3;
+
+  if (std::wstring(argv[2]) == L"--write") {
+    if (argc != 4) return 2;
+    std::wstring text = argv[3];
+    DWORD written = 0;
+    if (!WriteConsoleW(output.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+        written != text.size())
+      return 4;
+    test_support::write_file(argv[1], screen(output.get()));
+    return 0;
+  }
 
   std::string line;
   for (int i = 2; i < argc; ++i) {

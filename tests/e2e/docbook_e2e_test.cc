@@ -19,9 +19,15 @@ namespace {
 
 const fs::path docbook_xsl = "/usr/share/xml/docbook/stylesheet/docbook-xsl";
 
-// Without a DOCTYPE: the DTD's public identifier needs the XML catalog.
+// As projects publish them: the DocBook 4.5 DOCTYPE, its DTD found through
+// the system's XML catalog.
+#define DOCBOOK_45(root)                                                 \
+  "<?xml version=\"1.0\"?>\n"                                             \
+  "<!DOCTYPE " root " PUBLIC \"-//OASIS//DTD DocBook XML V4.5//EN\"\n"    \
+  " \"http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd\">\n"
+
 const char refentry[] =
-    "<?xml version=\"1.0\"?>\n"
+    DOCBOOK_45("refentry")
     "<refentry id=\"frob\">\n"
     "<refmeta><refentrytitle>frob</refentrytitle><manvolnum>1</manvolnum></refmeta>\n"
     "<refnamediv><refname>frob</refname><refpurpose>frobnicate files</refpurpose></refnamediv>\n"
@@ -32,7 +38,7 @@ const char refentry[] =
     "</refentry>\n";
 
 const char book[] =
-    "<?xml version=\"1.0\"?>\n"
+    DOCBOOK_45("book")
     "<book id=\"guide\"><title>Frob Guide</title>\n"
     "<chapter id=\"start\"><title>Start</title><para>First chapter.</para>\n"
     "<section id=\"deeper\"><title>Deeper</title><para>Text.</para></section></chapter>\n"

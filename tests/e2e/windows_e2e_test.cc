@@ -262,6 +262,70 @@ TEST_F(WindowsFrontEndTest, ReportLineInAConsoleShowsItsCharacters) {
   }
 }
 
+// The front end's own messages carry the user's text, here a parameter's
+// name. A console shows them as the characters they hold, as it shows report
+// lines, where the console would read their UTF-8 bytes in its own code page;
+// a file gets the bytes as they are. A CJK character may take two cells, and
+// a console may show a character outside the Basic Multilingual Plane as
+// U+FFFD, so what the message must look like is what the console shows of
+// the same text written to it as characters.
+struct MessageCase {
+  const char* name;
+  std::string parameter;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+
+class FrontEndMessageTest : public WindowsFrontEndTest, public testing::WithParamInterface<MessageCase> {
+ protected:
+  std::vector<std::string> arguments() const {
+    return {"a.xml", "b.xsl", "c.html", GetParam().parameter + "=1", GetParam().parameter + "=2"};
+  }
+  std::string message() const {
+    return "can't use " + GetParam().parameter + "=2: the parameter " + GetParam().parameter + " is already set";
+  }
+
+  // What a console of its own shows once console_screen, given `arguments`,
+  // is done with it.
+  std::string console_shows(const std::vector<std::string>& arguments) {
+    fs::path shown = root_.path() / "screen";
+    std::vector<std::string> argv{text(test_support::beside_test("console_screen.exe")), text(shown)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto result = test_support::finish_process(
+        test_support::start_process_with_console(argv, text(work_), {"STAND_IN_RECORD=" + text(record_)}));
+    last_exit_code_ = result.exit_code;
+    return read_file(shown);
+  }
+
+  int last_exit_code_ = -1;
+};
+
+TEST_P(FrontEndMessageTest, InAConsoleShowsItsCharacters) {
+  install_worker(bin_);
+  std::string characters = console_shows({"--write", message() + "\n"});
+  ASSERT_EQ(last_exit_code_, 0);
+  ASSERT_EQ(characters.rfind("can't use ", 0), 0u) << characters;
+  std::vector<std::string> run{text(bin_ / "plendrow.exe")};
+  for (const std::string& argument : arguments()) run.push_back(argument);
+  EXPECT_EQ(console_shows(run), characters);
+  EXPECT_EQ(last_exit_code_, 1);
+  EXPECT_FALSE(worker_ran());
+}
+
+TEST_P(FrontEndMessageTest, InAFileKeepsItsBytes) {
+  install_worker(bin_);
+  auto result = run(arguments());
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, message() + "\r\n");
+  EXPECT_FALSE(worker_ran());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrontEndMessageTest,
+                         testing::Values(MessageCase{"Accented", "caf\xC3\xA9"}, MessageCase{"Cjk", cjk},
+                                         MessageCase{"OutsideTheBasicPlane", "\xF0\x9F\x98\x80"}),
+                         [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
 TEST_F(WindowsFrontEndTest, WorkerEndingAbnormallyWithoutReportLineIsAFailure) {
   install_worker(bin_);
   // The second is the code of an access violation: all 32 bits come through.

@@ -121,6 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"UnknownInstructionNeverReachedInForwardsCompatibleMode",
                  forwards_compatible_open + "<xsl:template match=\"/\"><x/></xsl:template>"
                                             "<xsl:template match=\"nothing\"><xsl:frobnicate/></xsl:template>" + xsl_close},
+        GoodCase{"UnknownInstructionNeverReachedInAVersion11Stylesheet",
+                 "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                 "<xsl:template match=\"/\"><x/></xsl:template><xsl:template match=\"nothing\">"
+                 "<xsl:frobnicate/></xsl:template>" + xsl_close},
+        GoodCase{"UnknownInstructionInsideALiteralResultElementOfAnotherVersion",
+                 stylesheet("<xsl:template match=\"/\"><x xsl:version=\"2.0\"><xsl:if test=\"false()\">"
+                            "<xsl:frobnicate/></xsl:if></x></xsl:template>")},
         GoodCase{"SecondEqualDecimalFormat",
                  stylesheet("<xsl:decimal-format name=\"d\" decimal-separator=\",\"/>"
                             "<xsl:decimal-format name=\"d\" decimal-separator=\",\"/><xsl:template match=\"/\">"
@@ -248,7 +255,7 @@ TEST_F(WorkerTest, WhenBothAreBadOnlyTheSourceIsReported) {
 TEST_F(WorkerTest, MissingSourceIsAFailedLoad) {
   write("good.xsl", stylesheet(copy_names));
   EXPECT_EQ(report_of("missing.xml", "good.xsl", "out.html"),
-            "missing.xml(0):can't open the file: No such file or directory\n");
+            "missing.xml(0):can't open the file: no such file or directory\n");
   EXPECT_FALSE(in_dir("out.html"));
 }
 
@@ -262,6 +269,18 @@ struct FailureCase {
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+// `count` copies of `item`, `separator` between them.
+std::string joined(const std::string& item, const std::string& separator, int count) {
+  std::string text = item;
+  for (int i = 1; i < count; ++i) text += separator + item;
+  return text;
+}
+
+/// A stylesheet whose one instruction, on line 3, is xsl:value-of `expression`.
+std::string selecting(const std::string& expression) {
+  return stylesheet("<xsl:template match=\"/\">\n<xsl:value-of select=\"" + expression + "\"/>\n</xsl:template>");
+}
 
 class StylesheetFailureTest : public WorkerTest, public testing::WithParamInterface<FailureCase> {};
 
@@ -297,11 +316,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "s.xsl(4):stopped: x\n", ""},
         FailureCase{"MissingDocument",
                     stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('missing.xml')\"/>\n</xsl:template>"),
-                    "s.xsl(3):", "missing.xml: can't open the file: No such file or directory"},
+                    "s.xsl(3):document() can't load missing.xml: no such file or directory\n", ""},
         FailureCase{"MalformedDocument",
                     stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('a.xsl')\"/>\n</xsl:template>"),
                     "s.xsl(3):", "a.xsl"},
-        FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"}),
+        FailureCase{"MissingInclude", stylesheet("<xsl:include href=\"nowhere.xsl\"/>"), "s.xsl(2):", "nowhere.xsl"},
+        // The first specific error, said once.
+        FailureCase{"DocumentThatIsADevice",
+                    stylesheet("<xsl:template match=\"/\">\n<xsl:copy-of select=\"document('/dev/zero')\"/>\n</xsl:template>"),
+                    "s.xsl(3):document() can't load /dev/zero: it is a device\n", ""},
+        FailureCase{"UnregisteredFunction",
+                    stylesheet("<xsl:template match=\"/\" xmlns:date=\"http://exslt.org/dates-and-times\">\n"
+                               "<xsl:value-of select=\"date:format-date('2001-01-01', 'yyyy')\"/>\n</xsl:template>"),
+                    "s.xsl(3):function format-date not found\n", ""},
+        FailureCase{"RecursionLimitOfALongSum", selecting(joined("1", "+", 20000)),
+                    "s.xsl(3):Recursion limit exceeded\n", ""},
+        FailureCase{"RecursionLimitOfALongUnion", selecting("count(" + joined("a", "|", 200000) + ")"),
+                    "s.xsl(3):Recursion limit exceeded\n", ""},
+        FailureCase{"RecursionLimitOfNestedPredicates", selecting(joined("a[", "", 6000) + "1" + joined("]", "", 6000)),
+                    "s.xsl(3):Recursion limit exceeded: xsl:value-of : could not compile select expression", ""}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkerTest, OutputInAMissingDirectoryIsReportedForTheOutput) {
@@ -464,6 +497,16 @@ TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
   write("import.xsl", stylesheet("<xsl:import href=\"" + server.url("imp.xsl") + "\"/>"));
   write("document.xsl", stylesheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document('" +
                                    server.url("d.xml") + "')\"/></xsl:template>"));
+  write("include.xml", "<a xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include href=\"" + server.url("i.xml") +
+                           "\"/></a>");
+  // A catalog that maps a network name to another is no way out.
+  write("catalog.xml", "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\"><rewriteURI "
+                       "uriStartString=\"http://mapped.example.invalid/\" rewritePrefix=\"" + server.url("") +
+                           "\"/><rewriteSystem systemIdStartString=\"http://mapped.example.invalid/\" "
+                           "rewritePrefix=\"" + server.url("") + "\"/></catalog>");
+  write("mapped.xsl", stylesheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document("
+                                 "'http://mapped.example.invalid/d.xml')\"/></xsl:template>"));
+  write("mapped.xml", "<!DOCTYPE a [<!ENTITY e SYSTEM \"http://mapped.example.invalid/e\">]><a>&e;</a>");
   write("s.xsl", stylesheet(copy_names));
   EXPECT_EQ(report_of("a.xml", "include.xsl", "out.html"),
             "include.xsl(2):xsl:include : unable to load " + server.url("inc.xsl") + "\n");
@@ -471,11 +514,20 @@ TEST_F(WorkerTest, NothingIsFetchedFromTheNetwork) {
             "import.xsl(0):Network file read for " + server.url("imp.xsl") + " refused\n");
   EXPECT_EQ(report_of("a.xml", "document.xsl", "out.html"),
             "document.xsl(2):Network file read for " + server.url("d.xml") + " refused\n");
-  // An external entity or DTD that cannot be read refuses the document.
+  // An external entity that cannot be read refuses the document; a DTD that
+  // it needs nothing from is left out.
   EXPECT_EQ(report_of("entity.xml", "s.xsl", "out.html"),
-            "entity.xml(0):can't load " + server.url("e") + ": network access is refused\n");
-  EXPECT_EQ(report_of("dtd.xml", "s.xsl", "out.html"),
-            "dtd.xml(1):can't load " + server.url("a.dtd") + ": network access is refused\n");
+            "entity.xml(1):can't load " + server.url("e") + ": network access is refused\n");
+  EXPECT_EQ(report_of("include.xml", "s.xsl", "out.html"),
+            "include.xml(1):could not load " + server.url("i.xml") + ", and no fallback was found\n");
+  std::vector<std::string> catalog{"XML_CATALOG_FILES=" + path_of("catalog.xml").string()};
+  EXPECT_EQ(run_process({PLENDROW_PATH, "a.xml", "mapped.xsl", "out.html"}, dir(), catalog).out,
+            "mapped.xsl(2):Network file read for http://mapped.example.invalid/d.xml refused\n");
+  EXPECT_EQ(run_process({PLENDROW_PATH, "mapped.xml", "s.xsl", "out.html"}, dir(), catalog).out,
+            "mapped.xml(1):can't load http://mapped.example.invalid/e: network access is refused\n");
+  auto dtd = run("dtd.xml", "s.xsl", "out.html");
+  EXPECT_EQ(dtd.out, "");
+  EXPECT_EQ(read("out.html"), xsltproc("dtd.xml", "s.xsl") + "\r\n");
   EXPECT_FALSE(server.was_contacted());
 }
 

@@ -1,5 +1,7 @@
 #include "diagnostics.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +9,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "document_parsing.h"
+#include "platform/system_error.h"
 
 namespace engine {
 
@@ -79,6 +82,33 @@ bool is_harmless_notice(const std::string& text) {
   return text.compare(0, sizeof version_notice - 1, version_notice) == 0;
 }
 
+// Lines of libxslt's that only say that something failed: what failed is
+// the error before them.
+bool says_only_that_it_failed(const std::string& text) { return text == "XPath evaluation returned no result."; }
+
+bool says_what_could_not_be_compiled(const std::string& text) {
+  return text.find("could not compile") != std::string::npos;
+}
+
+// libxml2 begins some messages with the name of its function ("xmlXPathCompOpEval:
+// function f not found"), which tells a user nothing.
+std::string without_function_name(const std::string& text) {
+  std::size_t colon = text.find(": ");
+  if (colon == std::string::npos || text.compare(0, 3, "xml") != 0) return text;
+  for (std::size_t i = 0; i < colon; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(text[i]))) return text;
+  return text.substr(colon + 2);
+}
+
+// The reason of a located error, with the error that caused it: the first
+// specific one, said once.
+std::string with_cause(const std::optional<std::string>& cause, const std::string& text) {
+  if (!cause || cause->empty() || *cause == text) return text;
+  if (says_only_that_it_failed(text)) return without_function_name(*cause);
+  if (says_what_could_not_be_compiled(text)) return without_function_name(*cause) + ": " + text;
+  return text;
+}
+
 Description describe(const Diagnostic& entry) { return Description{entry.line, entry.text}; }
 
 void discard_text(void*, const char*, ...) {}
@@ -113,12 +143,24 @@ void add_to_log(void* log, const char* format, ...) {
 
 }  // namespace
 
+std::string out_of_memory() { return platform::describe(platform::SystemError{ENOMEM}); }
+
 void DiagnosticLog::add(Diagnostic entry, bool warning) {
   if (warning) {
     if (!first_warning_) first_warning_ = std::move(entry);
     return;
   }
-  if (!first_in_document_ && entry.line > 0 && entry.file == document_) first_in_document_ = entry;
+  if (entry.line <= 0) {
+    // libxml2's XPath errors come without a location, before libxslt's
+    // located line about the instruction they stopped.
+    if (!cause_) cause_ = entry.text;
+  } else {
+    if (!first_in_document_ && entry.file == document_) {
+      first_in_document_ = entry;
+      first_in_document_->text = with_cause(cause_, entry.text);
+    }
+    cause_.reset();
+  }
   if (!first_error_) first_error_ = std::move(entry);
 }
 
@@ -161,7 +203,7 @@ void DiagnosticLog::add_call(bool from_context, const char* format, va_list argu
 
 Description DiagnosticLog::first_error(const char* fallback) const {
   if (first_in_document_) return describe(*first_in_document_);
-  if (!first_error_) return Description{0, lost_diagnostic_ ? "out of memory" : fallback};
+  if (!first_error_) return Description{0, lost_diagnostic_ ? out_of_memory() : std::string(fallback)};
   std::string reason = first_error_->text;
   if (!first_error_->file.empty() && first_error_->line > 0) {
     reason = display_name(first_error_->file.c_str()) + " line " + std::to_string(first_error_->line) +
@@ -173,7 +215,7 @@ Description DiagnosticLog::first_error(const char* fallback) const {
 Description DiagnosticLog::first_problem(const char* fallback) const {
   if (first_error_) return describe(*first_error_);
   if (first_warning_) return describe(*first_warning_);
-  return Description{0, lost_diagnostic_ ? "out of memory" : fallback};
+  return Description{0, lost_diagnostic_ ? out_of_memory() : std::string(fallback)};
 }
 
 std::optional<Description> DiagnosticLog::last_message() const {
@@ -196,6 +238,22 @@ DiagnosticCapture::DiagnosticCapture(DiagnosticLog* log) {
 }
 
 DiagnosticCapture::~DiagnosticCapture() { discard_diagnostics(); }
+
+DiagnosticPause::DiagnosticPause()
+    : structured_(xmlStructuredError),
+      structured_context_(xmlStructuredErrorContext),
+      generic_(xmlGenericError),
+      generic_context_(xmlGenericErrorContext),
+      xslt_generic_(xsltGenericError),
+      xslt_generic_context_(xsltGenericErrorContext) {
+  discard_diagnostics();
+}
+
+DiagnosticPause::~DiagnosticPause() {
+  xmlSetStructuredErrorFunc(structured_context_, structured_);
+  xmlSetGenericErrorFunc(generic_context_, generic_);
+  xsltSetGenericErrorFunc(xslt_generic_context_, xslt_generic_);
+}
 
 void discard_diagnostics() {
   xmlSetStructuredErrorFunc(nullptr, discard_error);

@@ -26,6 +26,10 @@ struct Description {
   std::string reason;
 };
 
+/// The reason of a failure for want of memory, in the words of the system's
+/// error number for it, as every error number is worded.
+std::string out_of_memory();
+
 /// What one load, compilation or transformation reported.
 class DiagnosticLog {
  public:
@@ -45,8 +49,10 @@ class DiagnosticLog {
   /// executing, which for xsl:message is the message itself.
   void watch(xsltTransformContextPtr context) { context_ = context; }
 
-  /// The first error located in the document, else the first error anywhere
-  /// (naming its file and line in the reason), else `fallback` at line 0.
+  /// The first error located in the document, its reason the error without
+  /// a location that caused it where the located one only says that
+  /// something failed; else the first error anywhere (naming its file and
+  /// line in the reason); else `fallback` at line 0.
   Description first_error(const char* fallback) const;
   /// The first error with its own line, else the first warning, else
   /// `fallback`: what a document that failed to parse is described by.
@@ -64,6 +70,7 @@ class DiagnosticLog {
   std::optional<Diagnostic> first_warning_;
   std::optional<Diagnostic> last_message_;
   std::optional<Diagnostic> pending_location_;
+  std::optional<std::string> cause_;  // the first error without a location since the last located one
   bool lost_diagnostic_ = false;
 };
 
@@ -75,6 +82,25 @@ class DiagnosticCapture {
   ~DiagnosticCapture();
   DiagnosticCapture(const DiagnosticCapture&) = delete;
   DiagnosticCapture& operator=(const DiagnosticCapture&) = delete;
+};
+
+/// Discards what libxml2 and libxslt report for its lifetime, then sends
+/// their diagnostics where they went before: for work that is no part of the
+/// document at hand, such as reading the catalogs.
+class DiagnosticPause {
+ public:
+  DiagnosticPause();
+  ~DiagnosticPause();
+  DiagnosticPause(const DiagnosticPause&) = delete;
+  DiagnosticPause& operator=(const DiagnosticPause&) = delete;
+
+ private:
+  xmlStructuredErrorFunc structured_;
+  void* structured_context_;
+  xmlGenericErrorFunc generic_;
+  void* generic_context_;
+  xmlGenericErrorFunc xslt_generic_;
+  void* xslt_generic_context_;
 };
 
 /// Makes libxml2 and libxslt discard their diagnostics.

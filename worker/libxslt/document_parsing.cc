@@ -1,11 +1,15 @@
 #include "document_parsing.h"
 
+#include <cerrno>
 #include <string>
 
 #include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
+#include <libxml/xinclude.h>
 
+#include "catalog_lookup.h"
 #include "file_input.h"
+#include "platform/system_error.h"
 #include "text_trimming.h"
 
 namespace engine {
@@ -13,38 +17,53 @@ namespace engine {
 namespace {
 
 // What one parse found against it. libxml2 hands a parser's _private on to
-// the contexts it makes for external entities, so they report here too.
+// the contexts it makes for external entities, and XInclude to the
+// contexts of the documents it includes, so they report here too.
 struct ParseGuard {
+  xmlParserCtxtPtr document = nullptr;  // the parse whose lines a refusal gives
+  xmlParserCtxtPtr counted = nullptr;   // the parse whose references are counted
   long parameter_references = 0;
   std::optional<Description> refusal;
+  std::optional<std::string> unread_dtd;  // why a part of the DTD was left out
+  bool saw_xinclude = false;
 };
 
 ParseGuard* guard_of(xmlParserCtxtPtr context) {
   return context != nullptr ? static_cast<ParseGuard*>(context->_private) : nullptr;
 }
 
-long line_of(xmlParserCtxtPtr context) {
+// The line of the document being parsed, which an entity reference
+// stands on while the entity is read.
+long line_of_reference(ParseGuard* guard, xmlParserCtxtPtr context) {
+  if (guard->document != nullptr) context = guard->document;
   return context != nullptr && context->input != nullptr ? context->input->line : 0;
 }
 
-void refuse(xmlParserCtxtPtr context, std::string reason) {
-  ParseGuard* guard = guard_of(context);
-  if (guard != nullptr && !guard->refusal) guard->refusal = Description{line_of(context), std::move(reason)};
+void refuse(ParseGuard* guard, long line, std::string reason) {
+  if (!guard->refusal) guard->refusal = Description{line, std::move(reason)};
 }
 
-// A SAX callback, where libxml2 allows the parser to be stopped. A document
+// A context that has read nothing yet, whose first load is the document
+// itself; those of external entities count as inputs of their parent's.
+bool is_fresh(xmlParserCtxtPtr context) { return context->inputNr == 0 && context->input_id <= 1; }
+
+// SAX callbacks, where libxml2 allows the parser to be stopped. A document
 // that is already not well-formed fails whatever follows, so it stops at
 // once instead of recovering through every reference that remains.
 xmlEntityPtr guarded_parameter_entity(void* user_data, const xmlChar* name) {
   auto* context = static_cast<xmlParserCtxtPtr>(user_data);
   ParseGuard* guard = guard_of(context);
   if (guard != nullptr) {
+    if (guard->counted != context) {
+      guard->counted = context;
+      guard->parameter_references = 0;
+    }
     bool too_many = ++guard->parameter_references > parameter_reference_limit;
     if (too_many || !context->wellFormed) {
       if (too_many) {
         try {
-          refuse(context, "more than " + std::to_string(parameter_reference_limit) +
-                              " parameter-entity references");
+          refuse(guard, line_of_reference(guard, context),
+                 "more than " + std::to_string(parameter_reference_limit) + " parameter-entity references");
         } catch (...) {
         }
       }
@@ -55,63 +74,225 @@ xmlEntityPtr guarded_parameter_entity(void* user_data, const xmlChar* name) {
   return xmlSAX2GetParameterEntity(user_data, name);
 }
 
-}  // namespace
-
-std::string display_name(const char* url) {
-  return xmlStrncasecmp(BAD_CAST url, BAD_CAST "file:", 5) == 0 ? path_of(url) : url;
+// An entity that the content references and nothing defines loses its text,
+// which libxml2 reports as an error and then goes on without.
+xmlEntityPtr guarded_entity(void* user_data, const xmlChar* name) {
+  auto* context = static_cast<xmlParserCtxtPtr>(user_data);
+  xmlEntityPtr entity = xmlSAX2GetEntity(user_data, name);
+  ParseGuard* guard = guard_of(context);
+  if (entity == nullptr && guard != nullptr && context->inSubset == 0) {
+    try {
+      std::string reason = "Entity '" + std::string(reinterpret_cast<const char*>(name)) + "' not defined";
+      if (guard->unread_dtd) reason += " (" + *guard->unread_dtd + ")";
+      refuse(guard, line_of_reference(guard, context), std::move(reason));
+    } catch (...) {
+    }
+    xmlStopParser(context);
+  }
+  return entity;
 }
 
-xmlParserInputPtr load_external_entity(const char* url, const char* id, xmlParserCtxtPtr context) {
-  bool local = url != nullptr && names_a_local_file(url);
-  // XML_PARSE_NONET refuses the network too; libxslt's own parses of
-  // xsl:include and xsl:import would not ask for it.
-  xmlParserInputPtr input = local ? xmlNoNetExternalEntityLoader(url, id, context) : nullptr;
-  if (input != nullptr || guard_of(context) == nullptr) return input;
-  try {
+// Whether a document holds an xi:include, so that one without is not walked.
+void watched_start(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
+                   int namespace_count, const xmlChar** namespaces, int attribute_count, int defaulted_count,
+                   const xmlChar** attributes) {
+  trim_completed_text(static_cast<xmlParserCtxtPtr>(user_data));
+  if (uri != nullptr) {
+    ParseGuard* guard = guard_of(static_cast<xmlParserCtxtPtr>(user_data));
+    if (guard != nullptr && (xmlStrEqual(uri, XINCLUDE_NS) || xmlStrEqual(uri, XINCLUDE_OLD_NS)))
+      guard->saw_xinclude = true;
+  }
+  xmlSAX2StartElementNs(user_data, name, prefix, uri, namespace_count, namespaces, attribute_count,
+                        defaulted_count, attributes);
+}
+
+void guard_callbacks(xmlParserCtxtPtr context) {
+  context->sax->getParameterEntity = guarded_parameter_entity;
+  context->sax->getEntity = guarded_entity;
+  context->sax->startElementNs = watched_start;
+  context->sax->endElementNs = end_element_trimming_text;
+}
+
+struct Loaded {
+  xmlParserInputPtr input = nullptr;
+  std::string reason;  // why it could not be read, when it could not
+};
+
+// Reads a resource as libxml2's own loader would: a local file that is
+// there is read as it is; anything else is looked up in the catalogs, first
+// as an identifier and then as a URI. What remains a network name is
+// refused.
+Loaded load_input(const char* url, const char* id, xmlParserCtxtPtr context) {
+  platform::SystemError error{ENOENT};
+  bool local_tried = false;
+  bool network = false;
+  auto attempt = [&](const std::string& resource) -> xmlParserInputPtr {
+    if (!names_a_local_file(resource.c_str())) {
+      network = true;
+      return nullptr;
+    }
+    network = false;
+    local_tried = true;
+    return open_input(context, path_of(resource.c_str()), resource, &error);
+  };
+  std::string resource = url != nullptr ? url : "";
+  Loaded loaded;
+  if (url != nullptr) loaded.input = attempt(resource);
+  bool look_up = loaded.input == nullptr && (!local_tried || is_missing(error));
+  if (look_up) {
+    if (auto mapped = catalog_entry_for(id, url, context)) {
+      resource = *mapped;
+      loaded.input = attempt(resource);
+      look_up = loaded.input == nullptr && (network || is_missing(error));
+    }
+  }
+  if (look_up && !resource.empty()) {
+    if (auto mapped = catalog_uri_for(resource.c_str(), context)) loaded.input = attempt(*mapped);
+  }
+  if (loaded.input == nullptr) {
     std::string name = url != nullptr ? display_name(url) : std::string(id != nullptr ? id : "");
-    std::string why = local ? why_unreadable(url) : "network access is refused";
-    if (why.empty()) why = "it could not be read";
-    refuse(context, "can't load " + name + ": " + why);
-  } catch (...) {
+    loaded.reason = "can't load " + name + ": " +
+                    (network || !local_tried ? std::string("network access is refused") : platform::describe(error));
   }
-  return nullptr;
+  return loaded;
 }
 
-xmlDocPtr parse_document(const char* url, xmlDictPtr dict, int options,
-                         std::optional<Description>* refusal) {
-  xmlParserCtxtPtr context = xmlNewParserCtxt();
-  if (context == nullptr) {
-    *refusal = Description{0, "out of memory"};
-    return nullptr;
+bool is_xinclude_element(xmlNodePtr node) {
+  return node->type == XML_ELEMENT_NODE && node->ns != nullptr && xmlStrEqual(node->name, XINCLUDE_NODE) &&
+         (xmlStrEqual(node->ns->href, XINCLUDE_NS) || xmlStrEqual(node->ns->href, XINCLUDE_OLD_NS));
+}
+
+// libxml2 reports an include loop that runs through another document, and
+// then leaves the xi:include where it was and returns success. An include
+// that is still there is one that failed. The walk is iterative: a
+// document can be deeper than the stack would like.
+bool has_xinclude_left(xmlDocPtr doc) {
+  xmlNodePtr node = doc->children;
+  while (node != nullptr) {
+    if (is_xinclude_element(node)) return true;
+    if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
+      node = node->children;
+      continue;
+    }
+    while (node != nullptr && node->next == nullptr) {
+      node = node->parent;
+      if (node == reinterpret_cast<xmlNodePtr>(doc)) return false;
+    }
+    if (node != nullptr) node = node->next;
   }
+  return false;
+}
+
+Parsed parse_input(xmlParserCtxtPtr context, xmlParserInputPtr input, const char* url, ParseGuard* guard,
+                   int options) {
+  Parsed parsed;
+  inputPush(context, input);
+  if (context->directory == nullptr) context->directory = xmlParserGetDirectory(url);
+  xmlParseDocument(context);
+  if (context->wellFormed && !guard->refusal) {
+    parsed.doc = context->myDoc;
+  } else {
+    xmlFreeDoc(context->myDoc);
+  }
+  context->myDoc = nullptr;
+  guard->document = nullptr;
+  if (parsed.doc != nullptr && guard->saw_xinclude) {
+    // libxml2 processes the includes of included documents itself.
+    bool failed = xmlXIncludeProcessFlagsData(parsed.doc, options, guard) < 0 || has_xinclude_left(parsed.doc);
+    if (failed || guard->refusal) {
+      parsed.include_failed = !guard->refusal;
+      xmlFreeDoc(parsed.doc);
+      parsed.doc = nullptr;
+    }
+  }
+  parsed.refusal = std::move(guard->refusal);
+  return parsed;
+}
+
+// A parser context with the worker's callbacks; its _private is `guard`.
+xmlParserCtxtPtr new_context(xmlDictPtr dict, int options, ParseGuard* guard) {
+  xmlParserCtxtPtr context = xmlNewParserCtxt();
+  if (context == nullptr) return nullptr;
   if (dict != nullptr) {
     if (context->dict != nullptr) xmlDictFree(context->dict);
     context->dict = dict;
     xmlDictReference(dict);
   }
   xmlCtxtUseOptions(context, options);
-  ParseGuard guard;
-  context->_private = &guard;
-  context->sax->getParameterEntity = guarded_parameter_entity;
-  trim_texts_when_complete(context->sax);
+  context->_private = guard;
+  guard->document = context;
+  guard_callbacks(context);
+  return context;
+}
 
-  xmlDocPtr doc = nullptr;
-  xmlParserInputPtr input = xmlLoadExternalEntity(url, nullptr, context);
-  if (input != nullptr) {
-    inputPush(context, input);
-    if (context->directory == nullptr) context->directory = xmlParserGetDirectory(url);
-    xmlParseDocument(context);
-    if (context->wellFormed && !guard.refusal) {
-      doc = context->myDoc;
-    } else {
-      xmlFreeDoc(context->myDoc);
-    }
-    context->myDoc = nullptr;
-  }
+void free_context(xmlParserCtxtPtr context) {
   context->_private = nullptr;
   xmlFreeParserCtxt(context);
-  *refusal = std::move(guard.refusal);
-  return doc;
+}
+
+Parsed refused_for_memory() {
+  Parsed parsed;
+  parsed.refusal = Description{0, out_of_memory()};
+  return parsed;
+}
+
+}  // namespace
+
+std::string display_name(const char* url) { return names_a_local_file(url) ? path_of(url) : url; }
+
+Parsed parse_file(const std::string& path, int options) {
+  ParseGuard guard;
+  xmlParserCtxtPtr context = new_context(nullptr, options, &guard);
+  if (context == nullptr) return refused_for_memory();
+  std::string url = file_url(path);
+  platform::SystemError error;
+  xmlParserInputPtr input = open_input(context, path, url, &error);
+  Parsed parsed;
+  if (input == nullptr) {
+    parsed.refusal = Description{0, "can't open the file: " + platform::describe(error)};
+  } else {
+    parsed = parse_input(context, input, url.c_str(), &guard, options);
+  }
+  free_context(context);
+  return parsed;
+}
+
+Parsed parse_resource(const char* url, xmlDictPtr dict, int options) {
+  ParseGuard guard;
+  xmlParserCtxtPtr context = new_context(dict, options, &guard);
+  if (context == nullptr) return refused_for_memory();
+  Loaded loaded = load_input(url, nullptr, context);
+  Parsed parsed;
+  if (loaded.input == nullptr) {
+    parsed.refusal = Description{0, std::move(loaded.reason)};
+  } else {
+    parsed = parse_input(context, loaded.input, url, &guard, options);
+  }
+  free_context(context);
+  return parsed;
+}
+
+xmlParserInputPtr load_external_entity(const char* url, const char* id, xmlParserCtxtPtr context) {
+  try {
+    Loaded loaded = load_input(url, id, context);
+    ParseGuard* guard = guard_of(context);
+    if (guard == nullptr || context == nullptr) return loaded.input;
+    bool fresh = is_fresh(context);
+    if (loaded.input != nullptr) {
+      // A document that XInclude reads gets the limits of any other.
+      if (fresh) guard_callbacks(context);
+      return loaded.input;
+    }
+    if (context->inSubset != 0) {
+      if (!guard->unread_dtd) guard->unread_dtd = std::move(loaded.reason);
+    } else if (!fresh) {
+      refuse(guard, line_of_reference(guard, context), std::move(loaded.reason));
+    }
+    // A document that XInclude cannot read is XInclude's to report: the
+    // include may have a fallback.
+  } catch (...) {
+  }
+  return nullptr;
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 // Parsing one document with the worker's limits, for the source, the
-// stylesheet and every stylesheet or document() resource libxslt loads.
+// stylesheet and every stylesheet, document() resource and XInclude that
+// they bring in.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <libxml/parser.h>
 
@@ -15,21 +17,36 @@ namespace engine {
 /// nested ten-fold ones would otherwise keep the parser busy for ever.
 constexpr long parameter_reference_limit = 100000;
 
-/// Parses the document at `url` (a file: URL or a plain path) with `options`,
-/// sharing `dict` when it is not null. Returns the document, or null. When
-/// the document was refused for a reason of the worker's own (an external
-/// resource that could not be read, too many parameter-entity references,
-/// not enough memory), `*refusal` says why and where; any other failure is
-/// in the diagnostics that libxml2 reported.
-xmlDocPtr parse_document(const char* url, xmlDictPtr dict, int options,
-                         std::optional<Description>* refusal);
+/// What parsing one document gave.
+struct Parsed {
+  xmlDocPtr doc = nullptr;  ///< the document, its XInclude done; null when it failed
+  /// Why, when the worker itself refused it: a file that could not be read
+  /// (the document, or an entity it references), an entity that is not
+  /// defined, too many parameter-entity references. Any other failure is in
+  /// the diagnostics that libxml2 reported.
+  std::optional<Description> refusal;
+  /// Whether it failed in XInclude, which libxml2 reported at the xi:include.
+  bool include_failed = false;
+};
 
-/// libxml2's loader of external entities and DTDs, installed once: local
-/// files only, and one that cannot be read refuses the document that names
-/// it, where libxml2 alone would go on without it.
+/// Parses the file at `path` as given, the top-level source or stylesheet,
+/// named by file_url(path).
+Parsed parse_file(const std::string& path, int options);
+
+/// Parses the resource at `url` (a URL or a plain path, mapped by the
+/// catalogs when it names no local file) with `options`, sharing `dict` when
+/// it is not null.
+Parsed parse_resource(const char* url, xmlDictPtr dict, int options);
+
+/// libxml2's loader of external entities, DTDs and XIncludes, installed
+/// once: local files only, after the catalogs have had their say. A
+/// referenced entity that cannot be read refuses the document that names
+/// it, where libxml2 alone would go on without its text; an external DTD
+/// that cannot be read is left out, as libxml2 does, and refuses the
+/// document only when an entity it would have defined is referenced.
 xmlParserInputPtr load_external_entity(const char* url, const char* id, xmlParserCtxtPtr context);
 
-/// A document's URL as a reason names it: the path of a file: URL.
+/// A document's URL as a reason names it: the path of a local URL.
 std::string display_name(const char* url);
 
 }  // namespace engine

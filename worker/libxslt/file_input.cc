@@ -1,17 +1,16 @@
 #include "file_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include <libxml/parserInternals.h>
 #include <libxml/uri.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlmemory.h>
 
+#include "platform/files.h"
 #include "files_read.h"
 
 namespace engine {
@@ -20,42 +19,48 @@ namespace {
 
 bool has_file_scheme(const char* url) { return xmlStrncasecmp(BAD_CAST url, BAD_CAST "file:", 5) == 0; }
 
+// C callbacks of libxml2's input: nothing may throw through them.
+int read_input(void* context, char* buffer, int length) {
+  auto* file = static_cast<std::FILE*>(context);
+  std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+  if (n == 0 && std::ferror(file)) return -1;
+  return static_cast<int>(n);
+}
+
+int close_input(void* context) { return std::fclose(static_cast<std::FILE*>(context)) == 0 ? 0 : -1; }
+
 int match_local(const char* url) { return names_a_local_file(url) ? 1 : 0; }
 
-// C callbacks of libxml2's input: nothing may throw through them.
-void* open_input(const char* url) {
+// The one open of every file the worker reads. What a run reads, it may not
+// write: a file that cannot be remembered as read is not read.
+std::FILE* open_remembered(const std::string& path, platform::SystemError* error) {
+  std::FILE* file = platform::open_regular_file(path, error, platform::AtLink::follow);
+  if (file == nullptr) return nullptr;
+  if (!remember_file_read(fileno(file))) {
+    std::fclose(file);
+    *error = platform::SystemError{ENOMEM};
+    return nullptr;
+  }
+  // libxml2 reads in blocks of its own; a second buffer would only copy them.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+void* open_registered_input(const char* url) {
   try {
-    int fd = open_local_file(path_of(url).c_str());
-    if (fd == -1) return nullptr;
-    // What a run reads, it may not write: a file not remembered is not read.
-    int* context = remember_file_read(fd) ? new (std::nothrow) int(fd) : nullptr;
-    if (context == nullptr) close(fd);
-    return context;
+    platform::SystemError error;
+    return open_remembered(path_of(url), &error);
   } catch (...) {
     return nullptr;
   }
 }
 
-int read_input(void* context, char* buffer, int length) {
-  ssize_t n;
-  do {
-    n = read(*static_cast<int*>(context), buffer, static_cast<std::size_t>(length));
-  } while (n == -1 && errno == EINTR);
-  return static_cast<int>(n);
-}
-
-int close_input(void* context) {
-  int* fd = static_cast<int*>(context);
-  int result = close(*fd);
-  delete fd;
-  return result;
-}
-
-const char* kind_of(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+// What a URL path keeps as it is: the unreserved and sub-delimiting
+// characters, '@' and '/'. A ':' is escaped too, or the first segment of a
+// relative name such as "at10:30.xml" would read as a scheme.
+bool kept_in_url(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::strchr("-._~!$&'()*+,;=@/", c) != nullptr;
 }
 
 }  // namespace
@@ -70,78 +75,79 @@ bool names_a_local_file(const char* url) {
 }
 
 std::string path_of(const char* url) {
-  if (!has_file_scheme(url)) return url;
-  const char* rest = url + 5;
-  if (std::strncmp(rest, "//localhost/", 12) == 0) {
-    rest += 11;
-  } else if (std::strncmp(rest, "///", 3) == 0) {
-    rest += 2;
+  xmlURIPtr uri = xmlParseURI(url);
+  if (uri == nullptr) return url;
+  xmlFreeURI(uri);
+  const char* rest = url;
+  if (has_file_scheme(url)) {
+    rest = url + 5;
+    if (std::strncmp(rest, "//localhost/", 12) == 0) {
+      rest += 11;
+    } else if (std::strncmp(rest, "///", 3) == 0) {
+      rest += 2;
+    }
   }
   char* unescaped = xmlURIUnescapeString(rest, 0, nullptr);
-  if (unescaped == nullptr) return rest;
+  if (unescaped == nullptr) throw std::bad_alloc();
   std::string path = unescaped;
   xmlFree(unescaped);
   return path;
 }
 
 std::string file_url(const std::string& path) {
-  std::string absolute = path;
-  if (absolute.empty() || absolute[0] != '/') {
-    char* directory = getcwd(nullptr, 0);
-    if (directory != nullptr) {
-      absolute = std::string(directory) + "/" + path;
-      std::free(directory);
+  static const char hex[] = "0123456789ABCDEF";
+  std::string url;
+  url.reserve(path.size());
+  for (unsigned char c : path) {
+    if (kept_in_url(c)) {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 0xF];
     }
   }
-  xmlChar* escaped = xmlURIEscapeStr(BAD_CAST absolute.c_str(), BAD_CAST "/");
-  if (escaped == nullptr) return absolute;
-  std::string url = std::string("file://") + reinterpret_cast<const char*>(escaped);
-  xmlFree(escaped);
   return url;
 }
 
-int open_local_file(const char* path, std::string* why) {
-  struct stat status;
-  if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
-    if (why != nullptr)
-      *why = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : std::string("it is ") + kind_of(status.st_mode);
-    errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    return -1;
+xmlParserInputBufferPtr open_input_buffer(const std::string& path, platform::SystemError* error) {
+  std::FILE* file = open_remembered(path, error);
+  if (file == nullptr) return nullptr;
+  xmlParserInputBufferPtr buffer =
+      xmlParserInputBufferCreateIO(read_input, close_input, file, XML_CHAR_ENCODING_NONE);
+  if (buffer == nullptr) {
+    std::fclose(file);
+    *error = platform::SystemError{ENOMEM};
   }
-  int fd;
-  do {
-    fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd == -1 && errno == EINTR);
-  if (fd == -1) {
-    if (why != nullptr) *why = std::strerror(errno);
-    return -1;
-  }
-  // It may have changed since the look: only a regular file is read, and
-  // without O_NONBLOCK.
-  int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &status) == -1 || !S_ISREG(status.st_mode) || flags == -1 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-    if (why != nullptr) *why = "it is not a regular file";
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
+  return buffer;
 }
 
-std::string why_unreadable(const char* url) {
-  std::string why;
-  int fd = open_local_file(path_of(url).c_str(), &why);
-  if (fd == -1) return "can't open the file: " + why;
-  close(fd);
-  return {};
+xmlParserInputPtr open_input(xmlParserCtxtPtr context, const std::string& path, const std::string& url,
+                             platform::SystemError* error) {
+  xmlParserInputBufferPtr buffer = open_input_buffer(path, error);
+  if (buffer == nullptr) return nullptr;
+  xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
+  if (input == nullptr) {
+    xmlFreeParserInputBuffer(buffer);
+    *error = platform::SystemError{ENOMEM};
+    return nullptr;
+  }
+  input->filename = reinterpret_cast<const char*>(xmlStrdup(BAD_CAST url.c_str()));
+  if (input->filename == nullptr) {
+    xmlFreeInputStream(input);
+    *error = platform::SystemError{ENOMEM};
+    return nullptr;
+  }
+  return input;
 }
+
+bool is_missing(platform::SystemError error) { return error.code == ENOENT || error.code == ENOTDIR; }
 
 void register_file_input() {
   // The only input there is: libxml2's own would open what is refused here
   // (and block on a FIFO), and would reach the network.
   xmlCleanupInputCallbacks();
-  xmlRegisterInputCallbacks(match_local, open_input, read_input, close_input);
+  xmlRegisterInputCallbacks(match_local, open_registered_input, read_input, close_input);
 }
 
 }  // namespace engine

@@ -1,33 +1,46 @@
-// How the worker reads local files: every document, xsl:include, xsl:import,
-// document() resource and external entity goes through here.
+// How the worker reads files: every document, xsl:include, xsl:import,
+// document() resource, XInclude, external entity and catalog is a regular
+// file, opened once, here, and read through the descriptor that was checked.
 #pragma once
 
 #include <string>
 
+#include <libxml/parser.h>
+
+#include "platform/system_error.h"
+
 namespace engine {
 
-/// Makes libxml2 read every local file through open_local_file.
+/// Makes libxml2's own file input, which it uses for what it opens without
+/// the entity loader (catalog files), read regular files through
+/// open_input_buffer only, and nothing of the network.
 void register_file_input();
 
 /// Whether `url` is a plain path or a file: URL.
 bool names_a_local_file(const char* url);
 
-/// The path that `url` names: a file: URL unescaped, a plain path as it is.
+/// The path that `url` names: a file: URL or a relative or absolute URL
+/// without a scheme unescaped; what does not read as a URL, as it is.
 std::string path_of(const char* url);
 
-/// The file: URL of `path`, made absolute against the current directory,
-/// with every character that a URL reads specially escaped: the file named
-/// is the file read, and relative references resolve against its directory.
+/// The URL that names the file at `path` as given (relative stays
+/// relative): every byte that a URL reads specially or does not allow
+/// (`%`, `#`, `?`, `:`, blanks, quotes, bytes beyond ASCII...) escaped, so
+/// that the name means that very file and relative references resolve
+/// against its directory.
 std::string file_url(const std::string& path);
 
-/// Opens the regular file at `path` for reading. Anything else (a
-/// directory, a FIFO, a device such as /dev/stdin) is refused without being
-/// opened, so that no read can block. Returns the file descriptor, or -1
-/// with `*why` (when not null) saying why, in words.
-int open_local_file(const char* path, std::string* why = nullptr);
+/// Opens the regular file at `path` (links followed) as libxml2 input.
+/// Returns null with `*error` saying why.
+xmlParserInputBufferPtr open_input_buffer(const std::string& path, platform::SystemError* error);
 
-/// Why the file that `url` names cannot be read: "can't open the file: "
-/// and the reason, or empty when it can be opened.
-std::string why_unreadable(const char* url);
+/// Opens the regular file at `path` as an input of `context` whose name,
+/// the base of the references in it, is `url`. Returns null with `*error`.
+xmlParserInputPtr open_input(xmlParserCtxtPtr context, const std::string& path, const std::string& url,
+                             platform::SystemError* error);
+
+/// Whether `error` says that nothing stands at the path, where a catalog may
+/// know the identifier instead.
+bool is_missing(platform::SystemError error);
 
 }  // namespace engine

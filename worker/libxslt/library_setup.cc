@@ -5,6 +5,7 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include "catalog_lookup.h"
 #include "diagnostics.h"
 #include "document_parsing.h"
 #include "file_input.h"
@@ -18,13 +19,24 @@ const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_L
 
 namespace {
 
-// Nothing from the network, and files written only where the worker's own
-// writer puts them (written_documents.h), which also makes their
-// directories: libxslt itself makes none.
+// A network name is read only when the catalogs map it to a local file,
+// which the entity loader then reads; libxslt asks before the loader would.
+int read_network_if_catalogued(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url) {
+  try {
+    return catalog_maps_to_a_local_file(url) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// Nothing from the network but what the catalogs map to local files, and
+// files written only where the worker's own writer puts them
+// (written_documents.h), which also makes their directories: libxslt itself
+// makes none.
 xsltSecurityPrefsPtr make_security_prefs() {
   xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
   if (prefs == nullptr) return nullptr;
-  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, read_network_if_catalogued);
   xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, refuse_network_write);
   xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, check_written_document);
   xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, check_directory_creation);

@@ -8,7 +8,6 @@
 
 #include "document_parsing.h"
 #include "exslt_loading.h"
-#include "file_input.h"
 
 namespace engine {
 
@@ -26,10 +25,12 @@ long nesting_of(xsltStylesheetPtr style) {
   return depth;
 }
 
-std::string reason_for(const xmlChar* uri, const std::optional<Description>& refusal) {
-  if (refusal) return refusal->reason;
-  std::string unreadable = why_unreadable(reinterpret_cast<const char*>(uri));
-  return unreadable.empty() ? "it is not a well-formed document" : unreadable;
+// Why a document() resource did not load, naming it once.
+std::string reason_for(const xmlChar* uri, const Parsed& parsed) {
+  if (parsed.refusal) return parsed.refusal->reason;
+  std::string name = display_name(reinterpret_cast<const char*>(uri));
+  if (parsed.include_failed) return "can't load " + name + ": an xi:include in it failed";
+  return "can't load " + name + ": it is not a well-formed document";
 }
 
 // A C callback of libxslt: nothing may throw through it.
@@ -41,23 +42,21 @@ xmlDocPtr load_resource(const xmlChar* uri, xmlDictPtr dict, int options, void* 
                          "xsl:import and xsl:include nest more than %ld deep\n", stylesheet_nesting_limit);
       return nullptr;
     }
-    std::optional<Description> refusal;
-    xmlDocPtr doc = parse_document(reinterpret_cast<const char*>(uri), dict, options, &refusal);
+    Parsed parsed = parse_resource(reinterpret_cast<const char*>(uri), dict, options);
+    xmlDocPtr doc = parsed.doc;
     if (type == XSLT_LOAD_STYLESHEET) {
       if (doc != nullptr) {
         load_exslt_if_declared(doc);
-      } else if (refusal) {
+      } else if (parsed.refusal) {
         xsltTransformError(nullptr, static_cast<xsltStylesheetPtr>(context), nullptr, "%s\n",
-                           refusal->reason.c_str());
+                           parsed.refusal->reason.c_str());
       }
     }
     if (type == XSLT_LOAD_DOCUMENT && doc == nullptr) {
       // The context of a document load is the transformation's; the error
       // puts it in its error state, located at the instruction that asked.
       xsltTransformError(static_cast<xsltTransformContextPtr>(context), nullptr, nullptr,
-                         "document() can't load %s: %s\n",
-                         display_name(reinterpret_cast<const char*>(uri)).c_str(),
-                         reason_for(uri, refusal).c_str());
+                         "document() %s\n", reason_for(uri, parsed).c_str());
     }
     return doc;
   } catch (...) {

@@ -5,6 +5,7 @@
 #include <libxslt/imports.h>
 #include <libxslt/xsltutils.h>
 
+#include "diagnostics.h"
 #include "library_setup.h"
 #include "memory.h"
 #include "report_file.h"
@@ -45,7 +46,7 @@ void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& outpu
   xmlOutputBufferPtr buffer =
       xmlOutputBufferCreateIO(write_to_output, keep_output_open, &output, encoder_for(style));
   if (buffer == nullptr) {
-    output.fail("out of memory");
+    output.fail(out_of_memory());
     return;
   }
   int saved = xsltSaveResultTo(buffer, result, style);
@@ -53,7 +54,7 @@ void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& outpu
   if (saved >= 0) saved = xmlOutputBufferWrite(buffer, sizeof report_line_end - 1, report_line_end);
   int closed = xmlOutputBufferClose(buffer);
   if (saved < 0 || closed < 0)
-    output.fail(memory_ran_out() ? "out of memory" : "the result could not be serialized");
+    output.fail(memory_ran_out() ? out_of_memory() : std::string("the result could not be serialized"));
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include <libxml/xpathInternals.h>
 #include <libxslt/xslt.h>
 
 namespace engine {
@@ -33,6 +34,31 @@ bool is_top_level_data(xmlNodePtr node, xmlNodePtr root) {
   return node->parent == root && in_xslt_namespace(root) && !in_xslt_namespace(node);
 }
 
+bool is_stylesheet_element(xmlNodePtr node) {
+  return in_xslt_namespace(node) &&
+         (xmlStrEqual(node->name, BAD_CAST "stylesheet") || xmlStrEqual(node->name, BAD_CAST "transform"));
+}
+
+// An element is processed in forwards-compatible mode when it or an
+// ancestor is an xsl:stylesheet whose version is not 1.0, or a literal
+// result element whose xsl:version is not 1.0.
+bool in_forwards_compatible_mode(xmlNodePtr node) {
+  for (; node != nullptr && node->type == XML_ELEMENT_NODE; node = node->parent) {
+    xmlChar* version = nullptr;
+    if (is_stylesheet_element(node)) {
+      version = xmlGetNoNsProp(node, BAD_CAST "version");
+    } else if (!in_xslt_namespace(node)) {
+      version = xmlGetNsProp(node, BAD_CAST "version", XSLT_NAMESPACE);
+    }
+    if (version != nullptr) {
+      bool one = xmlXPathStringEvalNumber(version) == 1.0;
+      xmlFree(version);
+      if (!one) return true;
+    }
+  }
+  return false;
+}
+
 // The walk is iterative: a stylesheet can be deeper than the stack would like.
 std::optional<UnknownInstruction> find_in(xmlDocPtr doc) {
   if (doc == nullptr) return std::nullopt;
@@ -40,7 +66,8 @@ std::optional<UnknownInstruction> find_in(xmlDocPtr doc) {
   xmlNodePtr node = doc->children;
   while (node != nullptr) {
     bool element = node->type == XML_ELEMENT_NODE;
-    if (element && in_xslt_namespace(node) && !is_xslt_element(node->name)) {
+    if (element && in_xslt_namespace(node) && !is_xslt_element(node->name) &&
+        !in_forwards_compatible_mode(node)) {
       std::string name = reinterpret_cast<const char*>(node->name);
       if (node->ns->prefix != nullptr) name = std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":" + name;
       return UnknownInstruction{name, doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "",
@@ -69,11 +96,9 @@ std::optional<UnknownInstruction> find_unknown_instruction(xsltStylesheetPtr sty
     xsltStylesheetPtr current = pending.back();
     pending.pop_back();
     for (; current != nullptr; current = current->next) {
-      if (!current->forwards_compatible) {
-        if (auto found = find_in(current->doc)) return found;
-        for (xsltDocumentPtr included = current->docList; included != nullptr; included = included->next)
-          if (auto found = find_in(included->doc)) return found;
-      }
+      if (auto found = find_in(current->doc)) return found;
+      for (xsltDocumentPtr included = current->docList; included != nullptr; included = included->next)
+        if (auto found = find_in(included->doc)) return found;
       if (current->imports != nullptr) pending.push_back(current->imports);
     }
   }

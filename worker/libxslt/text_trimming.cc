@@ -8,12 +8,7 @@
 
 namespace engine {
 
-namespace {
-
-// The text that the parser has been adding to is the current element's last
-// child; once another element starts or the current one ends, nothing is
-// added to it any more.
-void trim_last_text(xmlParserCtxtPtr context) {
+void trim_completed_text(xmlParserCtxtPtr context) {
   xmlNodePtr text = context->node != nullptr ? context->node->last : nullptr;
   if (text == nullptr || text->type != XML_TEXT_NODE || text->content == nullptr) return;
   // Short texts live inside the node, repeated ones in the dictionary.
@@ -37,27 +32,9 @@ void trim_last_text(xmlParserCtxtPtr context) {
   context->nodelen = 0;
 }
 
-void start_element(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
-                   int namespace_count, const xmlChar** namespaces, int attribute_count,
-                   int defaulted_count, const xmlChar** attributes) {
-  trim_last_text(static_cast<xmlParserCtxtPtr>(user_data));
-  xmlSAX2StartElementNs(user_data, name, prefix, uri, namespace_count, namespaces, attribute_count,
-                        defaulted_count, attributes);
-}
-
-void end_element(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
-  trim_last_text(static_cast<xmlParserCtxtPtr>(user_data));
+void end_element_trimming_text(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri) {
+  trim_completed_text(static_cast<xmlParserCtxtPtr>(user_data));
   xmlSAX2EndElementNs(user_data, name, prefix, uri);
-}
-
-}  // namespace
-
-void trim_texts_when_complete(xmlSAXHandler* sax) {
-  // Only libxml2's own tree builder is known to leave the texts so.
-  if (sax->startElementNs == xmlSAX2StartElementNs && sax->endElementNs == xmlSAX2EndElementNs) {
-    sax->startElementNs = start_element;
-    sax->endElementNs = end_element;
-  }
 }
 
 }  // namespace engine

@@ -231,7 +231,7 @@ WrittenDocuments::WrittenDocuments(const std::string& output_path) : run_(std::m
   std::string parent = directory_prefix(absolute);
   run.directory = parent.size() > 1 ? parent.substr(0, parent.size() - 1) : parent;
   run.output_absolute = absolute;
-  run.output_url = file_url(absolute);
+  run.output_url = "file://" + file_url(absolute);
   run.output_location = location_of(output_path);
   run.report_location = location_of(report_file_name);
   active_run = run_.get();

@@ -16,9 +16,13 @@ constexpr int not_a_regular_file = -1;  ///< a FIFO, a device or a socket stands
 constexpr int fifo_without_reader = -2;  ///< a FIFO that nobody reads from
 constexpr int leads_outside = -3;        ///< a path, or a link on it, leads out of where it must stay
 constexpr int link_on_the_way = -4;      ///< a symbolic link where none may be followed
+constexpr int device_file = -5;          ///< a device stands where a file was expected
+constexpr int fifo_file = -6;            ///< a FIFO stands where a file was expected
+constexpr int socket_file = -7;          ///< a socket stands where a file was expected
 
 /// What `error` means, in lower-case words such as "no such file or
-/// directory".
+/// directory": the one wording of every error number, for what the
+/// programs read and what they write alike.
 std::string describe(SystemError error);
 
 /// The error of the system call that just failed on this thread.
