@@ -194,6 +194,38 @@ TEST_F(WorkerTest, SourceIsParsedWithEntitiesAndDtdDefaults) {
   EXPECT_EQ(read("out.txt"), "world default\r\n");
 }
 
+// libxml2 hands the parser's trees a long text, or one with references, in
+// pieces; each is whole once the tree is built, in every way it is read.
+TEST_F(WorkerTest, TextsThatArriveInPiecesAreWhole) {
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "word" + std::to_string(i) + " ";
+  std::string references;
+  for (int i = 0; i < 200; ++i) references += "a&lt;b&amp;c&#xE9;&who;d ";
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"one long text", words},
+      {"references throughout", references},
+      {"character data sections between", "x" + words + "<![CDATA[<" + words + ">]]>y" + words},
+      {"texts around children", words + "<c>" + references + "</c>" + words + "<c/>" + references},
+      {"texts around a comment and an instruction", words + "<!--note-->" + references + "<?pi " + words + "?>" + words},
+      {"a long attribute value beside", "<c v=\"" + references + "\">" + words + "</c>"},
+  };
+  write("s.xsl", stylesheet("<xsl:template match=\"/\"><r><xsl:apply-templates/><xsl:for-each select=\"//text()\">"
+                            "<n><xsl:value-of select=\"string-length()\"/></n></xsl:for-each></r></xsl:template>"
+                            "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
+                            "</xsl:copy></xsl:template>"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("a.xml", "<!DOCTYPE a [<!ENTITY who \"" + words + "\">]><a>" + c.body + "</a>");
+    auto result = run("a.xml", "s.xsl", "out.xml");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(read("out.xml"), xsltproc("a.xml", "s.xsl") + "\r\n");
+  }
+}
+
 // Documents that do not load.
 
 TEST_F(WorkerTest, MalformedSourceNamesTheSourceAndTheFaultsLine) {

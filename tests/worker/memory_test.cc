@@ -162,6 +162,59 @@ TEST(SmallBlocksTest, AFullReservationGivesNoMoreBlocksButReusesReleasedOnes) {
   EXPECT_EQ(distinct.count(again), 1u);
 }
 
+TEST(SmallBlocksTest, EachSizeGetsTheSmallestBlockThatHoldsIt) {
+  struct Case {
+    std::size_t size, capacity;
+  };
+  // 120 bytes is libxml2's tree node.
+  const Case cases[] = {{0, 8},     {1, 8},     {8, 8},     {9, 16},    {16, 16},   {17, 32},
+                        {112, 112}, {113, 120}, {120, 120}, {121, 128}, {128, 128}};
+  SmallBlocks blocks(std::size_t{4} << 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    void* block = blocks.allocate(c.size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(blocks.capacity(block), c.capacity);
+  }
+}
+
+TEST(SmallBlocksTest, TheBytesThatFollowEachNodeAreABlockOfTheirOwn) {
+  // One slab of nodes, each with 8 bytes after it that alignment leaves.
+  SmallBlocks blocks(SmallBlocks::slab_size);
+  std::vector<char*> nodes;
+  while (auto* node = static_cast<char*>(blocks.allocate(120))) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(node) % 16, 0u);
+    EXPECT_EQ(blocks.capacity(node), 120u);
+    fill(node, 120, 0xA5);
+    nodes.push_back(node);
+  }
+  ASSERT_GT(nodes.size(), 0u);
+  // As many small blocks, without another slab; then none.
+  std::vector<char*> spares;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    auto* spare = static_cast<char*>(blocks.allocate(8));
+    ASSERT_NE(spare, nullptr) << "spare block " << i;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(spare) % 8, 0u);
+    EXPECT_EQ(blocks.capacity(spare), 8u);
+    fill(spare, 8, 0x5A);
+    spares.push_back(spare);
+  }
+  EXPECT_EQ(blocks.allocate(8), nullptr);
+  EXPECT_EQ(blocks.allocate(121), nullptr);
+  for (char* node : nodes) EXPECT_TRUE(holds(node, 120, 0xA5));
+  for (char* spare : spares) EXPECT_TRUE(holds(spare, 8, 0x5A));
+  std::set<char*> distinct(spares.begin(), spares.end());
+  distinct.insert(nodes.begin(), nodes.end());
+  EXPECT_EQ(distinct.size(), 2 * nodes.size());
+  // Released, each part comes back for its own size.
+  blocks.release(spares.back());
+  blocks.release(nodes.back());
+  if (!SmallBlocks::watched()) {
+    EXPECT_EQ(blocks.allocate(5), spares.back());
+    EXPECT_EQ(blocks.allocate(113), nodes.back());
+  }
+}
+
 TEST(SmallBlocksTest, GivingBackTheUnusedAddressSpaceKeepsTheBlocksInUse) {
   SmallBlocks blocks(std::size_t{4} << 20);
   auto* first = static_cast<char*>(blocks.allocate(8));
@@ -279,6 +332,20 @@ TEST(SmallBlocksTest, ReachingOutsideTheBlocksInUseIsReported) {
        touched},
       {"reading a slot never handed out",
        [](SmallBlocks& blocks) { (void)static_cast<volatile char*>(blocks.allocate(8))[64]; }, touched},
+      {"writing past a node into the bytes that follow it",
+       [](SmallBlocks& blocks) { static_cast<volatile char*>(blocks.allocate(120))[120] = 1; }, touched},
+      {"writing past the block that follows a node",
+       [](SmallBlocks& blocks) {
+         blocks.allocate(120);
+         static_cast<volatile char*>(blocks.allocate(8))[8] = 1;
+       },
+       touched},
+      {"releasing the block that follows a node twice",
+       [](SmallBlocks& blocks) {
+         blocks.allocate(120);
+         release_twice<8>(blocks);
+       },
+       released},
       {"releasing twice", release_twice<48>, released},
       {"releasing a block of size 0 twice", release_twice<0>, released},
       {"releasing from the middle of a block",

@@ -10,6 +10,7 @@
 #include "catalog_lookup.h"
 #include "file_input.h"
 #include "platform/system_error.h"
+#include "text_trimming.h"
 
 namespace engine {
 
@@ -95,6 +96,7 @@ xmlEntityPtr guarded_entity(void* user_data, const xmlChar* name) {
 void watched_start(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
                    int namespace_count, const xmlChar** namespaces, int attribute_count, int defaulted_count,
                    const xmlChar** attributes) {
+  trim_completed_text(static_cast<xmlParserCtxtPtr>(user_data));
   if (uri != nullptr) {
     ParseGuard* guard = guard_of(static_cast<xmlParserCtxtPtr>(user_data));
     if (guard != nullptr && (xmlStrEqual(uri, XINCLUDE_NS) || xmlStrEqual(uri, XINCLUDE_OLD_NS)))
@@ -108,6 +110,7 @@ void guard_callbacks(xmlParserCtxtPtr context) {
   context->sax->getParameterEntity = guarded_parameter_entity;
   context->sax->getEntity = guarded_entity;
   context->sax->startElementNs = watched_start;
+  context->sax->endElementNs = end_element_trimming_text;
 }
 
 struct Loaded {

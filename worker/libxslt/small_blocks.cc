@@ -19,11 +19,26 @@ constexpr std::size_t access_step = std::size_t{1} << 20;
 constexpr std::size_t redzone = poisoning::enabled ? 16 : 0;
 constexpr std::size_t quarantine_size = poisoning::enabled ? std::size_t{1} << 16 : 0;
 
-// Class 0 holds blocks of 8 bytes, class k blocks of 16 k.
-std::size_t class_of_size(std::size_t size) { return size <= 8 ? 0 : (size + 15) / 16; }
-std::size_t size_of_class(std::size_t size_class) { return size_class == 0 ? 8 : size_class * 16; }
+constexpr std::size_t node_size = 120;
+// Where a node's spare block starts, from the node's start, and how far
+// apart the nodes are; both keep the nodes 16-aligned.
+constexpr std::size_t spare_offset = node_size + redzone;
+constexpr std::size_t node_stride = spare_offset + 8 + redzone;
+static_assert(node_stride % 16 == 0 && spare_offset % 8 == 0);
 
 }  // namespace
+
+std::size_t SmallBlocks::class_of_size(std::size_t size) {
+  if (size <= 8) return 0;
+  if (size <= node_size - 8) return (size + 15) / 16;
+  return size <= node_size ? node_class : node_class + 1;
+}
+
+std::size_t SmallBlocks::size_of_class(std::size_t size_class) {
+  if (size_class == 0) return 8;
+  if (size_class < node_class) return size_class * 16;
+  return size_class == node_class ? node_size : largest;
+}
 
 SmallBlocks::SmallBlocks(std::size_t reservation) : quarantine_(quarantine_size) {
   std::size_t size = reservation / slab_size * slab_size;
@@ -76,28 +91,42 @@ bool SmallBlocks::new_slab(std::size_t size_class) {
   return true;
 }
 
+void* SmallBlocks::take_free(std::size_t list) {
+  FreeBlock* freed = free_blocks_[list];
+  if (freed == nullptr) return nullptr;
+  poisoning::allow(freed, sizeof(FreeBlock));
+  free_blocks_[list] = freed->next;
+  poisoning::forbid(freed, sizeof(FreeBlock));
+  return freed;
+}
+
 void* SmallBlocks::allocate(std::size_t size) {
   std::size_t size_class = class_of_size(size);
-  void* block;
-  if (FreeBlock* freed = free_blocks_[size_class]) {
-    poisoning::allow(freed, sizeof(FreeBlock));
-    free_blocks_[size_class] = freed->next;
-    poisoning::forbid(freed, sizeof(FreeBlock));
-    block = freed;
-  } else {
-    std::size_t stride = size_of_class(size_class) + redzone;
+  void* block = size_class == 0 ? take_free(spare_list) : nullptr;
+  if (block == nullptr) block = take_free(size_class);
+  if (block == nullptr) {
+    std::size_t stride = size_class == node_class ? node_stride : size_of_class(size_class) + redzone;
     if (static_cast<std::size_t>(bump_end_[size_class] - bump_[size_class]) < stride && !new_slab(size_class))
       return nullptr;
     block = bump_[size_class];
     bump_[size_class] += stride;
+    if (size_class == node_class) to_free_list(static_cast<char*>(block) + spare_offset);
   }
   poisoning::allow(block, size);
   if (poisoning::enabled) in_use_[granule(block)] = true;
   return block;
 }
 
+std::size_t SmallBlocks::list_of(const void* block) const {
+  auto offset = static_cast<std::size_t>(static_cast<const char*>(block) - begin_);
+  std::size_t size_class = slab_class_[offset / slab_size];
+  if (size_class == node_class && offset % slab_size % node_stride == spare_offset) return spare_list;
+  return size_class;
+}
+
 std::size_t SmallBlocks::capacity(const void* block) const {
-  return size_of_class(slab_class_[static_cast<std::size_t>(static_cast<const char*>(block) - begin_) / slab_size]);
+  std::size_t list = list_of(block);
+  return list == spare_list ? 8 : size_of_class(list);
 }
 
 void SmallBlocks::resize(void* block, std::size_t size) {
@@ -130,12 +159,12 @@ void SmallBlocks::release(void* block) {
 }
 
 void SmallBlocks::to_free_list(void* block) {
-  std::size_t size_class = class_of_size(capacity(block));
+  std::size_t list = list_of(block);
   auto* freed = static_cast<FreeBlock*>(block);
   poisoning::allow(freed, sizeof(FreeBlock));
-  freed->next = free_blocks_[size_class];
+  freed->next = free_blocks_[list];
   poisoning::forbid(freed, sizeof(FreeBlock));
-  free_blocks_[size_class] = freed;
+  free_blocks_[list] = freed;
 }
 
 }  // namespace engine

@@ -18,6 +18,11 @@ namespace engine {
 /// block may hold a long double or a 16-byte vector. A block of fewer bytes
 /// is aligned to 8, and that is enough: an object's alignment divides its
 /// size, so nothing that fits in 8 bytes needs more.
+///
+/// libxml2's tree node takes 120 bytes, and alignment puts the next block
+/// 128 bytes on: those 8 bytes make a block of 8 of their own, handed out
+/// before any other of that size. Most of a large document's memory is its
+/// nodes, and the tiny texts of a result copied from it then cost nothing.
 class SmallBlocks {
  public:
   static constexpr std::size_t largest = 128;
@@ -53,13 +58,25 @@ class SmallBlocks {
   bool give_back_unused();
 
  private:
-  static constexpr std::size_t classes = 1 + largest / 16;
+  // Class 0 holds blocks of 8 bytes, class k from 1 to 7 blocks of 16 k,
+  // class 8 nodes of 120 bytes, each followed by a spare block of 8, and
+  // class 9 blocks of 128.
+  static constexpr std::size_t node_class = 8;
+  static constexpr std::size_t classes = 10;
+  // The spare blocks that follow the nodes, when not in use.
+  static constexpr std::size_t spare_list = classes;
 
   struct FreeBlock {
     FreeBlock* next;
   };
 
+  static std::size_t class_of_size(std::size_t size);
+  static std::size_t size_of_class(std::size_t size_class);
   bool new_slab(std::size_t size_class);
+  void* take_free(std::size_t list);
+  // The free list that a block goes back to: its slab's class, or the
+  // spare blocks'.
+  std::size_t list_of(const void* block) const;
   std::size_t granule(const void* block) const;
   void to_free_list(void* block);
 
@@ -68,7 +85,7 @@ class SmallBlocks {
   char* next_slab_ = nullptr;
   char* accessible_end_ = nullptr;
   std::vector<unsigned char> slab_class_;
-  FreeBlock* free_blocks_[classes] = {};
+  FreeBlock* free_blocks_[classes + 1] = {};
   char* bump_[classes] = {};
   char* bump_end_[classes] = {};
   // Under AddressSanitizer, which blocks are in use, a bit for each 8 bytes
