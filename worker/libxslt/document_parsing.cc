@@ -230,6 +230,14 @@ void free_context(xmlParserCtxtPtr context) {
   xmlFreeParserCtxt(context);
 }
 
+// The schemes whose names libxml2 would fetch or open, and not just names.
+bool names_a_place(const std::string& scheme) {
+  for (const char* place : {"file", "http", "https", "ftp"})
+    if (xmlStrcasecmp(reinterpret_cast<const xmlChar*>(scheme.c_str()), reinterpret_cast<const xmlChar*>(place)) == 0)
+      return true;
+  return false;
+}
+
 Parsed refused_for_memory() {
   Parsed parsed;
   parsed.refusal = Description{0, out_of_memory()};
@@ -248,13 +256,18 @@ Parsed parse_file(const std::string& path, int options, DiagnosticLog* log) {
   platform::SystemError error;
   xmlParserInputPtr input = open_input(context, path, url, &error);
   Parsed parsed;
-  if (input == nullptr && is_missing(error) && has_scheme(path.c_str())) {
+  std::string scheme = input == nullptr && is_missing(error) ? scheme_of(path.c_str()) : "";
+  if (!scheme.empty()) {
     // Build files name the installed stylesheets by their release URIs: a
     // URI that names no file here is read as a reference in a document is.
     Loaded loaded = load_input(path.c_str(), nullptr, context);
     input = loaded.input;
     url = path;
-    if (input == nullptr) parsed.refusal = Description{0, std::move(loaded.reason)};
+    // A name that only reads as a URI (at10:30.xml) and that nothing maps
+    // is a missing file, not a refused fetch.
+    if (input == nullptr)
+      parsed.refusal = Description{0, names_a_place(scheme) ? std::move(loaded.reason)
+                                                            : "can't open the file: " + platform::describe(error)};
   } else if (input == nullptr) {
     parsed.refusal = Description{0, "can't open the file: " + platform::describe(error)};
   }

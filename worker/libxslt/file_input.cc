@@ -74,12 +74,12 @@ bool names_a_local_file(const char* url) {
   return local;
 }
 
-bool has_scheme(const char* text) {
+std::string scheme_of(const char* text) {
   xmlURIPtr uri = xmlParseURI(text);
-  if (uri == nullptr) return false;
-  bool absolute = uri->scheme != nullptr;
+  if (uri == nullptr) return "";
+  std::string scheme = uri->scheme != nullptr ? uri->scheme : "";
   xmlFreeURI(uri);
-  return absolute;
+  return scheme;
 }
 
 std::string path_of(const char* url) {

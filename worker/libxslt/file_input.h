@@ -19,9 +19,9 @@ void register_file_input();
 /// Whether `url` is a plain path or a file: URL.
 bool names_a_local_file(const char* url);
 
-/// Whether `text` reads as an absolute URI: a scheme and `:` first, as
-/// libxml2 parses it (`C:` too: on POSIX that is no drive).
-bool has_scheme(const char* text);
+/// The scheme of `text` read as an absolute URI, as libxml2 parses it (`C`
+/// too: on POSIX that is no drive); empty when it has none.
+std::string scheme_of(const char* text);
 
 /// The path that `url` names: a file: URL or a relative or absolute URL
 /// without a scheme unescaped; what does not read as a URL, as it is.
