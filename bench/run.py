@@ -325,6 +325,8 @@ def main():
                             (shutil.which("make"), "make")]:
         if not needed or not os.access(needed, os.X_OK):
             parser.error(f"needs {needed or package}: apt-get install {package}")
+    # The parallel section runs its batches from a directory of their own.
+    args.data = args.data.resolve()
     args.data.mkdir(parents=True, exist_ok=True)
 
     mine, xsltproc, peers = find_processors(plendrow)
