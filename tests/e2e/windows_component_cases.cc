@@ -19,6 +19,7 @@ const std::string names_xml = "<names><name>Zo\xC3\xAB</name><name>\xE6\x97\xA5\
                               "<name>\xF0\x9F\x8C\x8D</name></names>";
 const std::string names_value = "Zo\xC3\xAB\xE6\x97\xA5\xE6\x9C\xAC\xF0\x9F\x8C\x8D";
 const std::string odd_directory = "r#1 50%41 \xC3\xA9\\";
+const std::string work_directory = "{work}";
 
 std::string stylesheet(const std::string& method, const std::string& body, const std::string& top) {
   return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n" + top +
@@ -31,6 +32,12 @@ namespace {
 std::string named_template(const std::string& name, const std::string& body) {
   return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
          "<xsl:template name=\"" + name + "\">" + body + "</xsl:template></xsl:stylesheet>";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
 }
 
 }  // namespace
@@ -88,10 +95,11 @@ std::vector<ComponentCase> parameter_rows() {
 
 void expect_outcome(const ComponentCase& c) {
   test_support::TempDir work;
+  std::string absolute = fs::absolute(work.path()).make_preferred().u8string();
   for (const auto& [name, content] : c.files) {
     fs::path path = work.path() / fs::u8path(name);
     fs::create_directories(path.parent_path());
-    test_support::write_file(path, content);
+    test_support::write_file(path, replaced(content, work_directory, absolute));
   }
   std::vector<std::string> argv{test_support::beside_test("plendrow.exe").u8string()};
   argv.insert(argv.end(), c.paths.begin(), c.paths.end());

@@ -30,6 +30,10 @@ struct LeftFile {
   std::string content;
 };
 
+/// Stands in a case's file contents for the work directory's absolute path,
+/// with backslashes and no separator at its end.
+extern const std::string work_directory;
+
 struct ComponentCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // path in the work directory, content
