@@ -73,6 +73,15 @@ std::string backup_name(const std::string& target) {
   }
 }
 
+// Marks the open file to be deleted once its handle is closed, or unmarks
+// it ("FILE_DISPOSITION_INFO structure"): the system closes the handle of a
+// process that dies, so a marked file never outlives the worker.
+bool set_delete_on_close(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
 // What a reserved device name in the last component of `path` stands for.
 DeviceName device_named_by(const std::string& path) {
   std::wstring wide = widen(path);
@@ -208,9 +217,17 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string scratch = scratch_name(path, attempt);
-    HANDLE file = CreateFileW(long_form(scratch).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    // DELETE, to mark it: until commit unmarks it, the new file goes with
+    // the handle, and so with a worker that is ended half way.
+    HANDLE file = CreateFileW(long_form(scratch).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
+      if (!set_delete_on_close(file, true)) {
+        *error = last_system_error();
+        CloseHandle(file);
+        DeleteFileW(long_form(scratch).c_str());
+        return false;
+      }
       handle_ = reinterpret_cast<std::intptr_t>(file);
       scratch_ = scratch;
       return true;
@@ -246,6 +263,14 @@ bool ReplacementFile::commit(SystemError* error) {
     if (CloseHandle(file)) return true;
     *error = last_system_error();
     return false;
+  }
+  // Kept from here on: ReplaceFileW opens the new file itself, with no
+  // sharing, so it must be unmarked and closed first. A worker ended from
+  // here until the file is in place (a moment, or the wait for a held
+  // target) leaves it beside the target.
+  if (!set_delete_on_close(file, false)) {
+    *error = last_system_error();
+    return false;  // discard() closes it, and the file goes
   }
   handle_ = -1;
   if (!CloseHandle(file)) {

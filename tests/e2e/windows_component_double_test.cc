@@ -15,12 +15,15 @@
 #include <objbase.h>
 #include <msxml2.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "built_programs_win32.h"
 #include "interface_ids.h"
 #include "temp_dir.h"
 #include "windows_attack_cases.h"
@@ -559,6 +562,63 @@ std::vector<ComponentCase> safety_cases() {
                   report_starting("out.txt(0):can't write the output file: access denied; the new output is in out.txt."),
                   {{".plendrow-new", "[new]\r\n"}}),
   };
+}
+
+// The worker ended from outside while it writes its output, as a job ends
+// it with its front end, leaves no file: the system deletes the new file
+// with the handle of the process it closes. The double returns a large
+// result at once, so that the write lasts; the test waits until the new
+// file beside the output has grown, ends the worker, and counts a kill as
+// landing in the write when the worker had not put the output in place and
+// ended by that kill. Some kill must land, and none may leave a file.
+TEST(KilledWorker, LeavesNoFileBesideTheOutput) {
+  test_support::TempDir work;
+  const std::size_t lines = 32 * 1024;
+  std::string text = "<a>";
+  for (std::size_t i = 0; i < lines; ++i) text += std::string(1023, 'x') + "\n";
+  test_support::write_file(work.path() / "big.xml", text + "</a>");
+  test_support::write_file(work.path() / "s.xsl", stylesheet("text", "<xsl:value-of select=\"/\"/>"));
+  const std::uintmax_t grown = 1 << 20;  // of the 32 MB
+  const UINT kill_code = 77;
+  const int attempts = 4;
+  int landed = 0;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    // The worker run on its own, as the front end starts it.
+    std::wstring command = L"zemblat big.xml s.xsl big.txt";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION worker{};
+    ASSERT_TRUE(CreateProcessW(test_support::beside_test("zemblat.exe").c_str(), command.data(), nullptr, nullptr,
+                               FALSE, 0, nullptr, work.path().c_str(), &startup, &worker));
+    CloseHandle(worker.hThread);
+    // Until the new file beside the output has grown, or the worker ended
+    // on its own first.
+    bool killed_while_growing = false;
+    while (!killed_while_growing && WaitForSingleObject(worker.hProcess, 0) == WAIT_TIMEOUT) {
+      for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
+        std::string name = entry.path().filename().u8string();
+        std::error_code ignored;
+        if (name.rfind("big.txt.", 0) != 0 || name.find(".plendrow-new") == std::string::npos ||
+            std::filesystem::file_size(entry.path(), ignored) < grown)
+          continue;
+        killed_while_growing = TerminateProcess(worker.hProcess, kill_code) != FALSE;
+        break;
+      }
+    }
+    WaitForSingleObject(worker.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(worker.hProcess, &exit_code);
+    CloseHandle(worker.hProcess);
+    bool put_in_place = std::filesystem::exists(work.path() / "big.txt");
+    if (killed_while_growing && exit_code == kill_code && !put_in_place) ++landed;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+      EXPECT_EQ(entry.path().filename().u8string().find(".plendrow-"), std::string::npos)
+          << entry.path().filename().u8string() << " was left";
+    std::filesystem::remove(work.path() / "big.txt");
+  }
+  std::printf("kills that landed in the write: %d of %d\n", landed, attempts);
+  EXPECT_GT(landed, 0) << "no kill came while the output was being written";
 }
 
 class ComponentDoubleTest : public testing::TestWithParam<ComponentCase> {};
