@@ -29,12 +29,12 @@ std::string stylesheet(const std::string& method, const std::string& body, const
          "</xsl:template>\n</xsl:stylesheet>\n";
 }
 
-namespace {
-
 std::string named_template(const std::string& name, const std::string& body) {
   return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
          "<xsl:template name=\"" + name + "\">" + body + "</xsl:template></xsl:stylesheet>";
 }
+
+namespace {
 
 // A run whose output is named as a device.
 ComponentCase to_device(const char* name, const std::string& output, Outcome outcome) {

@@ -65,6 +65,10 @@ extern const std::string odd_directory;
 /// `method` and the root template `body`.
 std::string stylesheet(const std::string& method, const std::string& body, const std::string& top = "");
 
+/// A stylesheet module that holds only the template `name`, whose body is
+/// `body`.
+std::string named_template(const std::string& name, const std::string& body);
+
 /// The rows that any component that reads load()'s argument as a URL gives
 /// alike: files whose names a URL reads specially, imports and includes
 /// resolved beside a stylesheet in the odd directory, and outputs named as

@@ -33,6 +33,7 @@ namespace {
 
 using windows_cases::ComponentCase;
 using windows_cases::names_value;
+using windows_cases::named_template;
 using windows_cases::names_xml;
 using windows_cases::odd_directory;
 using windows_cases::output;
@@ -42,7 +43,6 @@ using windows_cases::stylesheet;
 
 std::vector<ComponentCase> safety_cases();
 std::string script_element();
-std::string named_template(const std::string& name, const std::string& body);
 
 TEST(ComponentDoubleRegistration, TheWorkersProgIdsNameTheDoubleInThisPrefix) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
@@ -430,11 +430,6 @@ const std::string source_settings =
     "async=false resolveExternals=false validateOnParse=false MaxElementDepth=256";
 const std::string style_settings =
     "async=false resolveExternals=true validateOnParse=false MaxElementDepth=256 AllowXsltScript=false";
-
-std::string named_template(const std::string& name, const std::string& body) {
-  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-         "<xsl:template name=\"" + name + "\">" + body + "</xsl:template></xsl:stylesheet>";
-}
 
 // A stylesheet that calls a template of each module it names in `top`.
 std::string calling_modules(const std::string& top) {
