@@ -21,6 +21,7 @@
 #include "memory.h"
 #include "output_writer.h"
 #include "result_output.h"
+#include "search_path.h"
 #include "stylesheet_checks.h"
 #include "stylesheet_parameters.h"
 #include "written_documents.h"
@@ -150,13 +151,15 @@ std::optional<ReportLine> transform(const std::string& style_path, const std::st
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters) {
+                                          const std::vector<StylesheetParameter>& parameters,
+                                          const std::vector<std::string>& search_path) {
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {
     engine::prepare_libraries();
     free_earlier_documents();
     engine::forget_files_read();
+    engine::set_search_path(search_path);
     if (auto failure = checked(load_document(source_path, &source_document), source_path)) return failure;
     current = &style_path;
     if (auto failure = checked(load_document(style_path, &style_document), style_path)) return failure;
