@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "output_directories.h"
 #include "report_channel.h"
 #include "run_arguments.h"
 #include "search_path_support.h"
@@ -18,8 +19,12 @@ std::optional<ReportLine> run(const std::vector<std::string>& arguments) {
     return ReportLine{"zemblat", 0, *problem};
   std::optional<std::string> refusal = search_path_refusal();
   if (!options.path_values.empty() && refusal) return ReportLine{"zemblat", 0, *refusal};
-  return transform_files(arguments[1], arguments[2], arguments[3], parameters_of(options.settings),
-                         options.search_path);
+  OutputDirectories directories;
+  if (auto failure = directories.make(arguments[3])) return failure;
+  auto failure = transform_files(arguments[1], arguments[2], arguments[3], parameters_of(options.settings),
+                                 options.search_path);
+  if (failure) directories.remove();
+  return failure;
 }
 
 }  // namespace
