@@ -126,6 +126,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "src-version src-dtd"}),
     [](const testing::TestParamInfo<SearchPathCase>& info) { return std::string(info.param.name); });
 
+// A name of the network is looked for by its last segment as well, and so
+// are the source and the stylesheet arguments when no file has their name.
+TEST_F(BuildRunTest, NetworkNamesAndTheArgumentsThemselvesAreFoundInTheSearchPath) {
+  prepare({{"lib/doc.xml", "<!DOCTYPE doc SYSTEM \"http://example.invalid/dtd/doc.dtd\">\n<doc>&dtd;</doc>\n"},
+           {"lib/s.xsl",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+            "<xsl:import href=\"http://example.invalid/xsl/common.xsl\"/>\n<xsl:output method=\"text\"/>\n"
+            "<xsl:template match=\"/\"><xsl:value-of select=\"doc\"/>|"
+            "<xsl:value-of select=\"document('http://example.invalid/data/res.xml')\"/>|"
+            "<xsl:call-template name=\"common\"/></xsl:template>\n</xsl:stylesheet>\n"},
+           {"lib/doc.dtd", "<!ENTITY dtd \"from-the-dtd\">\n"},
+           {"lib/res.xml", "<res>resource</res>"},
+           {"lib/common.xsl",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+            "<xsl:template name=\"common\">imported</xsl:template>\n</xsl:stylesheet>\n"}});
+  auto expected = xsltproc({"--path", "lib", "-o", "out.txt", "s.xsl", "doc.xml"});
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+  auto result = plendrow({"doc.xml", "s.xsl", "out.txt", "--path=lib"});
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read_file(theirs_.path() / "out.txt"), "from-the-dtd|resource|imported");
+  EXPECT_EQ(read_file(mine_.path() / "out.txt"), "from-the-dtd|resource|imported\r\n");
+}
+
 TEST_F(BuildRunTest, WithoutTheSearchPathTheEntityFileIsMissing) {
   prepare(search_path_files);
   auto result = plendrow({"doc.xml", "s.xsl", "out.xml"});
