@@ -38,6 +38,16 @@ std::optional<ReportLine> OutputDirectories::make(const std::string& output_path
   return std::nullopt;
 }
 
+bool OutputDirectories::make_again(const std::string& path) {
+  std::size_t before = made_.size();
+  return !make(path) && made_.size() > before;
+}
+
+OutputDirectories& output_directories() {
+  static OutputDirectories directories;
+  return directories;
+}
+
 void OutputDirectories::remove() {
   for (auto directory = made_.rbegin(); directory != made_.rend(); ++directory)
     platform::remove_empty_directory(*directory);

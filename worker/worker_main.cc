@@ -19,11 +19,10 @@ std::optional<ReportLine> run(const std::vector<std::string>& arguments) {
     return ReportLine{"zemblat", 0, *problem};
   std::optional<std::string> refusal = search_path_refusal();
   if (!options.path_values.empty() && refusal) return ReportLine{"zemblat", 0, *refusal};
-  OutputDirectories directories;
-  if (auto failure = directories.make(arguments[3])) return failure;
+  if (auto failure = output_directories().make(arguments[3])) return failure;
   auto failure = transform_files(arguments[1], arguments[2], arguments[3], parameters_of(options.settings),
                                  options.search_path);
-  if (failure) directories.remove();
+  if (failure) output_directories().remove();
   return failure;
 }
 

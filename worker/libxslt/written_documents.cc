@@ -8,6 +8,7 @@
 
 #include "file_input.h"
 #include "files_read.h"
+#include "output_directories.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
 #include "report_file.h"
@@ -75,10 +76,14 @@ bool place(WrittenDocuments::Run& run, const std::string& path, platform::Confin
   }
   *shown = run.prefix + *relative;
   platform::SystemError error;
-  if (!run.beneath.is_open() && !run.beneath.open(run.prefix.empty() ? "." : run.prefix, &error)) {
+  std::string directory = run.prefix.empty() ? "." : run.prefix;
+  if (!run.beneath.is_open() && !run.beneath.open(directory, &error) &&
+      !(output_directories().make_again(run.prefix) && run.beneath.open(directory, &error))) {
     *why = "can't open the output file's directory: " + platform::describe(error);
     return false;
   }
+  // Where the output's directory was made again, it is known only now.
+  if (!run.output_location) run.output_location = location_of(run.output_absolute);
   if (!run.beneath.find_file(*relative, file, &error)) {
     *why = error.code == platform::leads_outside ? outside_rule : platform::describe(error);
     return false;
@@ -203,8 +208,13 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     if (active_run == nullptr || path == nullptr) return 0;
     // Once the transformation is done, libxslt asks too whether the output
     // file may be written: the worker writes that one itself, through its own
-    // writer, and the document writer refuses it to a stylesheet.
-    if (path == active_run->output_absolute) return 1;
+    // writer, and a page the stylesheet writes under its name is held back
+    // (WrittenDocuments::check_output_clash).
+    if (path == active_run->output_absolute) {
+      // A page written under the output's name needs its directory now.
+      output_directories().make_again(active_run->prefix);
+      return 1;
+    }
     platform::ConfinedFile file;
     std::string shown, why;
     bool is_output = false;
