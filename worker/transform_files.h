@@ -18,7 +18,9 @@
 /// looking up what a document names and cannot be read where it names in
 /// the directories of `search_path` in turn, as xsltproc's --path does
 /// (POSIX only: Windows runs get none), and writes the result and CR LF to the
-/// output file, which is created only after all of that succeeded. Returns
+/// output file, which is created only after all of that succeeded (on POSIX,
+/// a document that the stylesheet wrote under the output's own name is the
+/// output instead, as written, when the result is empty). Returns
 /// the report line of the first failure, naming the document concerned, or
 /// nothing when the output file was written.
 std::optional<ReportLine> transform_files(const std::string& source_path,
