@@ -159,15 +159,9 @@ def man_sources(args):
     return pages, names
 
 
-def run_man_batch(processor, pages, names, sheet, at_once, work):
-    """Builds every page in work/man/, which is not there yet, one run per page named as the
-    output (a make target per page, make -j); returns the wall milliseconds of the whole build and
-    the first failure seen."""
-    shutil.rmtree(work / "man", ignore_errors=True)
-    targets = [f"man/{name}.1" for name in names]
-    rules = [f"all: {' '.join(targets)}", ".PHONY: all"]
-    for name, target in zip(names, targets):
-        rules += [f"{target}:", "\t" + shlex.join(processor.command(str(pages / f"{name}.xml"), sheet, target))]
+def run_make(rules, at_once, work):
+    """Runs make -j at_once over the Makefile of `rules` in work; returns the wall milliseconds and
+    the first failure seen (anything make or a run printed counts)."""
     (work / "Makefile").write_text("\n".join(rules) + "\n")
     start = time.perf_counter()
     done = subprocess.run(["make", "-s", f"-j{at_once}"], cwd=work, stdin=subprocess.DEVNULL,
@@ -178,20 +172,41 @@ def run_man_batch(processor, pages, names, sheet, at_once, work):
     return ms, None
 
 
+def run_man_batch(processor, pages, names, sheet, at_once, work):
+    """Builds every page in work/man/, which is not there yet, one run per page named as the
+    output (a make target per page, make -j); returns the wall milliseconds of the whole build and
+    the first failure seen."""
+    shutil.rmtree(work / "man", ignore_errors=True)
+    targets = [f"man/{name}.1" for name in names]
+    rules = [f"all: {' '.join(targets)}", ".PHONY: all"]
+    for name, target in zip(names, targets):
+        rules += [f"{target}:", "\t" + shlex.join(processor.command(str(pages / f"{name}.xml"), sheet, target))]
+    return run_make(rules, at_once, work)
+
+
+def time_batches(runs, processors, batch, outputs):
+    """Times batch(p) for each processor, taking turns; returns Runs by name. Round 0 is the
+    warm-up, whose outputs() are kept to be checked."""
+    results = {p.name: Runs() for p in processors}
+    for round_number in range(runs + 1):
+        for p in processors:
+            ms, failure = batch(p)
+            if failure and results[p.name].failure is None:
+                results[p.name].failure = failure
+            if round_number == 0:
+                results[p.name].outputs = outputs()
+            else:
+                results[p.name].ms.append(ms)
+    return results
+
+
 def bench_man_pages(pages, names, at_once, runs, mine, xsltproc, work):
     """Times man-page builds of both processors, taking turns; returns Runs by name. Each page must
     be xsltproc's, byte for byte, with nothing else written."""
     sheet = str(BENCH / "stylesheets" / "docbook" / "man.xsl")
-    results = {p.name: Runs() for p in (mine, xsltproc)}
-    for round_number in range(runs + 1):  # round 0 is the warm-up, and checks every page
-        for p in (mine, xsltproc):
-            ms, failure = run_man_batch(p, pages, names, sheet, at_once, work)
-            if failure and results[p.name].failure is None:
-                results[p.name].failure = failure
-            if round_number == 0:
-                results[p.name].outputs = {f.name: f.read_bytes() for f in sorted((work / "man").glob("*"))}
-            else:
-                results[p.name].ms.append(ms)
+    results = time_batches(runs, (mine, xsltproc),
+                           lambda p: run_man_batch(p, pages, names, sheet, at_once, work),
+                           lambda: {f.name: f.read_bytes() for f in sorted((work / "man").glob("*"))})
     expected = results["xsltproc"].outputs
     if len(expected) != len(names):
         sys.exit(f"xsltproc made {len(expected)} man pages instead of {len(names)}")
@@ -241,31 +256,15 @@ def run_batch(processor, doc, sheet, jobs, at_once, work):
     rules = [f"all: {' '.join(targets)}", ".PHONY: all"]
     for target in targets:
         rules += [f"{target}:", "\t" + shlex.join(processor.command(str(doc), sheet, target))]
-    (work / "Makefile").write_text("\n".join(rules) + "\n")
-    start = time.perf_counter()
-    done = subprocess.run(["make", "-s", f"-j{at_once}"], cwd=work, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    ms = (time.perf_counter() - start) * 1000
-    if done.returncode != 0 or done.stdout:
-        return ms, f"exit {done.returncode}: {done.stdout[:200].decode(errors='replace')}"
-    return ms, None
+    return run_make(rules, at_once, work)
 
 
 def bench_parallel(style, doc, jobs, at_once, runs, mine, xsltproc, work):
     """Times batches of both processors, taking turns; returns Runs by name."""
     sheet = str(BENCH / "stylesheets" / f"{style}.xsl")
-    results = {p.name: Runs() for p in (mine, xsltproc)}
-    for round_number in range(runs + 1):  # round 0 is the warm-up, and checks every output
-        for p in (mine, xsltproc):
-            ms, failure = run_batch(p, doc, sheet, jobs, at_once, work)
-            if failure and results[p.name].failure is None:
-                results[p.name].failure = failure
-            if round_number == 0:
-                outputs = [(work / f"out{i}.html").read_bytes() if (work / f"out{i}.html").exists() else None
-                           for i in range(jobs)]
-                results[p.name].outputs = outputs
-            else:
-                results[p.name].ms.append(ms)
+    results = time_batches(runs, (mine, xsltproc), lambda p: run_batch(p, doc, sheet, jobs, at_once, work),
+                           lambda: [(work / f"out{i}.html").read_bytes() if (work / f"out{i}.html").exists()
+                                    else None for i in range(jobs)])
     expected = results["xsltproc"].outputs[0]
     if results["plendrow"].failure is None and (
             expected is None or any(o != expected + b"\r\n" for o in results["plendrow"].outputs)):
