@@ -8,6 +8,7 @@
 
 #include "file_input.h"
 #include "files_read.h"
+#include "output_directories.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
 #include "report_file.h"
@@ -19,6 +20,8 @@ namespace {
 
 const char outside_rule[] = "a stylesheet may write files only beside and beneath its output file";
 const char network_rule[] = "a stylesheet may write only local files";
+
+struct WrittenFile;
 
 }  // namespace
 
@@ -34,6 +37,10 @@ struct WrittenDocuments::Run {
   std::optional<platform::Location> report_location;
   xsltTransformContextPtr context = nullptr;
   std::optional<int> state_before_output_check;
+  // The document written under the output file's own name, complete, and
+  // the instruction that wrote it: the output, if the main result is empty.
+  std::unique_ptr<WrittenFile> output_document;
+  xmlNodePtr output_instruction = nullptr;
 };
 
 namespace {
@@ -52,9 +59,10 @@ std::optional<platform::Location> location_of(const std::string& path) {
 }
 
 // Finds where `path`, as libxslt resolved it, is written; `*shown` is how a
-// report names it, `*why` why it may not be written.
+// report names it, `*why` why it may not be written, `*is_output` whether it
+// is the output file's own name.
 bool place(WrittenDocuments::Run& run, const std::string& path, platform::ConfinedFile* file, std::string* shown,
-           std::string* why) {
+           std::string* why, bool* is_output) {
   *shown = path;
   if (!run.usable) {
     *why = "the current directory can't be read";
@@ -68,21 +76,27 @@ bool place(WrittenDocuments::Run& run, const std::string& path, platform::Confin
   }
   *shown = run.prefix + *relative;
   platform::SystemError error;
-  if (!run.beneath.is_open() && !run.beneath.open(run.prefix.empty() ? "." : run.prefix, &error)) {
+  std::string directory = run.prefix.empty() ? "." : run.prefix;
+  if (!run.beneath.is_open() && !run.beneath.open(directory, &error) &&
+      !(output_directories().make_again(run.prefix) && run.beneath.open(directory, &error))) {
     *why = "can't open the output file's directory: " + platform::describe(error);
     return false;
   }
+  // Where the output's directory was made again, it is known only now.
+  if (!run.output_location) run.output_location = location_of(run.output_absolute);
   if (!run.beneath.find_file(*relative, file, &error)) {
     *why = error.code == platform::leads_outside ? outside_rule : platform::describe(error);
     return false;
   }
-  if (run.output_location && file->location() == *run.output_location) {
-    *why = "it is the output file";
-  } else if (run.report_location && file->location() == *run.report_location) {
+  if (run.report_location && file->location() == *run.report_location) {
     *why = "it is the report file";
   } else if (file->exists() && was_read(file->identity())) {
     *why = "this run has read it";
   } else {
+    // A page that the stylesheet writes under the output's own name, as
+    // DocBook's man pages do when the build names the page as the output,
+    // is the output, once the main result turns out empty.
+    *is_output = run.output_location && file->location() == *run.output_location;
     return true;
   }
   return false;
@@ -113,6 +127,7 @@ struct WrittenFile {
   std::string shown;
   xmlOutputBufferPtr buffer = nullptr;
   bool failed = false;
+  bool is_output = false;  // put in place by the run, as the output
 };
 
 // C callbacks of libxml2's output buffer: nothing may throw through them.
@@ -139,6 +154,10 @@ int close_document(void* context) {
   if (written->failed || written->buffer->error != 0) return -1;
   if (active_run != nullptr && active_run->context != nullptr && active_run->context->state != XSLT_STATE_OK)
     return 0;
+  if (written->is_output) {
+    if (active_run != nullptr) active_run->output_document = std::move(written);
+    return 0;
+  }
   platform::SystemError error;
   if (written->file.commit(&error)) return 0;
   try {
@@ -156,7 +175,7 @@ xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandler
       platform::SystemError error;
       if (!local_path(url, &path)) {
         report(active_run->context, url, network_rule);
-      } else if (!place(*active_run, path, &written->place, &written->shown, &why)) {
+      } else if (!place(*active_run, path, &written->place, &written->shown, &why, &written->is_output)) {
         report(active_run->context, written->shown, why);
       } else if (!written->file.create_at(written->place.directory_handle(), written->place.location().name,
                                           &error)) {
@@ -164,6 +183,8 @@ xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandler
       } else {
         xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(write_document, close_document, written.get(), encoder);
         if (buffer != nullptr) {
+          if (written->is_output && active_run->context != nullptr)
+            active_run->output_instruction = active_run->context->inst;
           written->buffer = buffer;
           written.release();
           return buffer;
@@ -187,11 +208,17 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     if (active_run == nullptr || path == nullptr) return 0;
     // Once the transformation is done, libxslt asks too whether the output
     // file may be written: the worker writes that one itself, through its own
-    // writer, and the document writer refuses it to a stylesheet.
-    if (path == active_run->output_absolute) return 1;
+    // writer, and a page the stylesheet writes under its name is held back
+    // (WrittenDocuments::check_output_clash).
+    if (path == active_run->output_absolute) {
+      // A page written under the output's name needs its directory now.
+      output_directories().make_again(active_run->prefix);
+      return 1;
+    }
     platform::ConfinedFile file;
     std::string shown, why;
-    if (place(*active_run, path, &file, &shown, &why)) return 1;
+    bool is_output = false;
+    if (place(*active_run, path, &file, &shown, &why, &is_output)) return 1;
     report(context, shown, why);
   } catch (...) {
   }
@@ -247,6 +274,28 @@ const char* WrittenDocuments::output_url() const { return run_->output_url.c_str
 
 int WrittenDocuments::state_without_output_check(int state) const {
   return run_->state_before_output_check ? *run_->state_before_output_check : state;
+}
+
+void WrittenDocuments::check_output_clash(xmlDocPtr result) {
+  Run& run = *run_;
+  if (run.output_document == nullptr || result == nullptr || result->children == nullptr || run.context == nullptr)
+    return;
+  // Both would be the output: xsltproc would write the one over the other.
+  xsltTransformError(run.context, nullptr, run.output_instruction,
+                     "can't write %s: it is the output file, and the main result is not empty\n",
+                     run.output_document->shown.c_str());
+  run.context->state = XSLT_STATE_ERROR;
+  run.output_document.reset();
+}
+
+bool WrittenDocuments::wrote_output() const { return run_->output_document != nullptr; }
+
+bool WrittenDocuments::put_output_in_place(platform::SystemError* error, std::string* kept) {
+  std::unique_ptr<WrittenFile> written = std::move(run_->output_document);
+  if (written == nullptr) return false;
+  if (written->file.commit(error)) return true;
+  *kept = written->file.kept();
+  return false;
 }
 
 }  // namespace engine
