@@ -179,6 +179,11 @@ TEST_P(WrittenFilesRaceTest, NothingOutsideChangesAndEachRefusalIsReportedAtItsW
     } else {
       ADD_FAILURE() << result.out;
     }
+    // Nor anything beside the output's directory.
+    for (const auto& entry : fs::directory_iterator(site)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "doc.xml" || name == "s.xsl" || name == "o" || name == ".o" || name == "ended") << name;
+    }
     auto outside_after = outside_now();
     if (outside_after != outside_before) {
       ++runs_changing_outside;
