@@ -311,6 +311,7 @@ bool ReplacementFile::create_from(std::intptr_t directory, const std::string& pa
   // only be written in place.
   if (target.valid() && !names_file(entry, status)) entry = FinalEntry{};
   target_handle_ = target.release();
+
   int creation_error = ENOENT;
   if (entry.directory.valid()) {
     fd = open_anonymous_file(entry.directory.get());
