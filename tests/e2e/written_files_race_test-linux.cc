@@ -154,7 +154,13 @@ TEST_P(WrittenFilesRaceTest, NothingOutsideChangesAndEachRefusalIsReportedAtItsW
       swapper.push_back(argument);
     auto swapping = test_support::start_process(swapper, dir_.path().string());
     // The run starts once the swapper waits for its first write.
-    while (!fs::exists(site / "o/first.html.waiting")) std::this_thread::yield();
+    auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(site / "o/first.html.waiting") && std::chrono::steady_clock::now() < given_up)
+      std::this_thread::yield();
+    if (!fs::exists(site / "o/first.html.waiting")) {
+      auto swapped = test_support::finish_process(std::move(swapping));
+      FAIL() << "the swapper did not start: " << swapped.err;
+    }
     auto result = test_support::run_process({PLENDROW_PATH, "site/doc.xml", "site/s.xsl", "site/o/out.html"},
                                             dir_.path().string());
     write_file(site / "ended", "");
