@@ -1,7 +1,8 @@
 """A DocBook 4.5 book of a realistic shape for the real-stylesheet case: the
 DOCTYPE as published (resolved through the system's XML catalog), chapters
 of sections with paragraphs, inline markup, lists, tables, program listings
-and cross-references. The same bytes for the same size on every run."""
+and cross-references. The same bytes for the same size on every run. And
+the refentry pages of the man-page build, each the same on every run."""
 
 WORDS = ("the worker reads each document once and refuses what names the network unless the catalog "
          "maps it to a local file so that documentation builds offline exactly as published").split()
@@ -46,3 +47,34 @@ def book(target_bytes):
         size += len(chapter)
         number += 1
     return head + "".join(chapters) + "</book>\n"
+
+
+def man_paragraph(seed):
+    text = " ".join(sentence(seed + i, 8 + (seed + i) % 9) for i in range(4))
+    return (f"<para>{text} With <option>-v</option>, <command>frob</command> says "
+            f"<emphasis>what</emphasis> it reads from <filename>/etc/frob.conf</filename>.</para>\n")
+
+
+def refentry(number):
+    """One man page as a project keeps it, a DocBook 4.5 refentry named page<number>: a synopsis,
+    options, a description and examples, about 4 KB."""
+    name = f"page{number:03d}"
+    options = "".join(f"<varlistentry><term><option>--opt{o}</option></term><listitem>"
+                      f"{man_paragraph(number * 10 + o)}</listitem></varlistentry>\n" for o in range(4))
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!DOCTYPE refentry PUBLIC \"-//OASIS//DTD DocBook XML V4.5//EN\"\n"
+            "  \"http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd\">\n"
+            f"<refentry id=\"{name}\">\n"
+            f"<refentryinfo><title>{name}</title><productname>bench</productname>"
+            "<author><firstname>Ada</firstname><surname>Writer</surname><contrib>Documentation</contrib>"
+            "</author><date>2026-12-01</date></refentryinfo>\n"
+            f"<refmeta><refentrytitle>{name}</refentrytitle><manvolnum>1</manvolnum></refmeta>\n"
+            f"<refnamediv><refname>{name}</refname><refpurpose>{sentence(number, 6)}</refpurpose></refnamediv>\n"
+            f"<refsynopsisdiv><cmdsynopsis><command>{name}</command><arg choice=\"opt\" rep=\"repeat\">"
+            "<replaceable>OPTIONS</replaceable></arg><arg choice=\"plain\"><replaceable>file</replaceable></arg>"
+            "</cmdsynopsis></refsynopsisdiv>\n"
+            f"<refsect1><title>Description</title>\n{man_paragraph(number)}{man_paragraph(number + 1)}</refsect1>\n"
+            f"<refsect1><title>Options</title><variablelist>\n{options}</variablelist></refsect1>\n"
+            f"<refsect1><title>Examples</title><example><title>Run it</title><programlisting>"
+            f"{name} --opt1 file{number}.txt\n</programlisting></example></refsect1>\n"
+            "</refentry>\n")

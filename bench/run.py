@@ -8,7 +8,8 @@ table per document size, and exits non-zero if any plendrow output was not
 xsltproc's output followed by CR LF.
 
 The parallel section runs each processor as a parallel build does: many runs
-in one directory, a fixed number at a time, and times the whole batch.
+in one directory, a fixed number at a time, and times the whole batch. The
+manpages section builds DocBook man pages the same way, one run per page.
 """
 
 import argparse
@@ -28,10 +29,13 @@ BENCH = Path(__file__).resolve().parent
 ROOT = BENCH.parent
 SIZES = ["10k", "1m", "20m", "100m"]
 PARALLEL_SIZES = ["10k", "1m"]
-SECTIONS = ["single", "parallel", "docbook"]
+SECTIONS = ["single", "parallel", "docbook", "manpages"]
 # The real-stylesheet section: a DocBook book rendered by the installed
 # docbook-xsl, reached as xmlto and a2x reach it, through the XML catalog.
 DOCBOOK_BYTES = 400_000
+# The man-page build: refentry pages, each its own run named as the output,
+# through docbook-xsl's manpages/docbook.xsl.
+MAN_PAGES = 200
 LARGE_SIZES = {"20m", "100m"}
 STYLESHEETS = ["identity", "report", "grouping", "strings", "recursive", "queries"]
 PEERS = ["Xalan-C", "Saxon-HE"]
@@ -143,6 +147,74 @@ def docbook_book(args):
     return doc
 
 
+def man_sources(args):
+    """The refentry pages of the man-page build, generated once into the data folder."""
+    pages = args.data / "manpages"
+    names = [f"page{n:03d}" for n in range(1, MAN_PAGES + 1)]
+    if not all((pages / f"{name}.xml").exists() for name in names):
+        print(f"generating {pages}", file=sys.stderr)
+        pages.mkdir(exist_ok=True)
+        for number, name in enumerate(names, 1):
+            (pages / f"{name}.xml").write_text(generate_docbook.refentry(number), encoding="utf-8")
+    return pages, names
+
+
+def run_make(rules, at_once, work):
+    """Runs make -j at_once over the Makefile of `rules` in work; returns the wall milliseconds and
+    the first failure seen (anything make or a run printed counts)."""
+    (work / "Makefile").write_text("\n".join(rules) + "\n")
+    start = time.perf_counter()
+    done = subprocess.run(["make", "-s", f"-j{at_once}"], cwd=work, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    ms = (time.perf_counter() - start) * 1000
+    if done.returncode != 0 or done.stdout:
+        return ms, f"exit {done.returncode}: {done.stdout[:200].decode(errors='replace')}"
+    return ms, None
+
+
+def run_man_batch(processor, pages, names, sheet, at_once, work):
+    """Builds every page in work/man/, which is not there yet, one run per page named as the
+    output (a make target per page, make -j); returns the wall milliseconds of the whole build and
+    the first failure seen."""
+    shutil.rmtree(work / "man", ignore_errors=True)
+    targets = [f"man/{name}.1" for name in names]
+    rules = [f"all: {' '.join(targets)}", ".PHONY: all"]
+    for name, target in zip(names, targets):
+        rules += [f"{target}:", "\t" + shlex.join(processor.command(str(pages / f"{name}.xml"), sheet, target))]
+    return run_make(rules, at_once, work)
+
+
+def time_batches(runs, processors, batch, outputs):
+    """Times batch(p) for each processor, taking turns; returns Runs by name. Round 0 is the
+    warm-up, whose outputs() are kept to be checked."""
+    results = {p.name: Runs() for p in processors}
+    for round_number in range(runs + 1):
+        for p in processors:
+            ms, failure = batch(p)
+            if failure and results[p.name].failure is None:
+                results[p.name].failure = failure
+            if round_number == 0:
+                results[p.name].outputs = outputs()
+            else:
+                results[p.name].ms.append(ms)
+    return results
+
+
+def bench_man_pages(pages, names, at_once, runs, mine, xsltproc, work):
+    """Times man-page builds of both processors, taking turns; returns Runs by name. Each page must
+    be xsltproc's, byte for byte, with nothing else written."""
+    sheet = str(BENCH / "stylesheets" / "docbook" / "man.xsl")
+    results = time_batches(runs, (mine, xsltproc),
+                           lambda p: run_man_batch(p, pages, names, sheet, at_once, work),
+                           lambda: {f.name: f.read_bytes() for f in sorted((work / "man").glob("*"))})
+    expected = results["xsltproc"].outputs
+    if len(expected) != len(names):
+        sys.exit(f"xsltproc made {len(expected)} man pages instead of {len(names)}")
+    if results["plendrow"].failure is None and results["plendrow"].outputs != expected:
+        results["plendrow"].failure = "a page differs from xsltproc's"
+    return results
+
+
 def bench_stylesheet(style, size, doc, runs, processors, work, sheet=None):
     """Times every processor on one stylesheet; returns their Runs by name."""
     sheet = sheet or str(BENCH / "stylesheets" / f"{style}.xsl")
@@ -184,31 +256,15 @@ def run_batch(processor, doc, sheet, jobs, at_once, work):
     rules = [f"all: {' '.join(targets)}", ".PHONY: all"]
     for target in targets:
         rules += [f"{target}:", "\t" + shlex.join(processor.command(str(doc), sheet, target))]
-    (work / "Makefile").write_text("\n".join(rules) + "\n")
-    start = time.perf_counter()
-    done = subprocess.run(["make", "-s", f"-j{at_once}"], cwd=work, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    ms = (time.perf_counter() - start) * 1000
-    if done.returncode != 0 or done.stdout:
-        return ms, f"exit {done.returncode}: {done.stdout[:200].decode(errors='replace')}"
-    return ms, None
+    return run_make(rules, at_once, work)
 
 
 def bench_parallel(style, doc, jobs, at_once, runs, mine, xsltproc, work):
     """Times batches of both processors, taking turns; returns Runs by name."""
     sheet = str(BENCH / "stylesheets" / f"{style}.xsl")
-    results = {p.name: Runs() for p in (mine, xsltproc)}
-    for round_number in range(runs + 1):  # round 0 is the warm-up, and checks every output
-        for p in (mine, xsltproc):
-            ms, failure = run_batch(p, doc, sheet, jobs, at_once, work)
-            if failure and results[p.name].failure is None:
-                results[p.name].failure = failure
-            if round_number == 0:
-                outputs = [(work / f"out{i}.html").read_bytes() if (work / f"out{i}.html").exists() else None
-                           for i in range(jobs)]
-                results[p.name].outputs = outputs
-            else:
-                results[p.name].ms.append(ms)
+    results = time_batches(runs, (mine, xsltproc), lambda p: run_batch(p, doc, sheet, jobs, at_once, work),
+                           lambda: [(work / f"out{i}.html").read_bytes() if (work / f"out{i}.html").exists()
+                                    else None for i in range(jobs)])
     expected = results["xsltproc"].outputs[0]
     if results["plendrow"].failure is None and (
             expected is None or any(o != expected + b"\r\n" for o in results["plendrow"].outputs)):
@@ -216,9 +272,8 @@ def bench_parallel(style, doc, jobs, at_once, runs, mine, xsltproc, work):
     return results
 
 
-def parallel_table(size, doc, jobs, at_once, runs, rows):
-    lines = [f"### parallel {size}: {jobs} runs of {doc.name} in one directory, {at_once} at a time, "
-             f"median of {runs} batch{'es' if runs > 1 else ''}", "",
+def parallel_table(title, runs, rows):
+    lines = [f"### {title}, median of {runs} batch{'es' if runs > 1 else ''}", "",
              "| stylesheet | plendrow ms | xsltproc ms | ratio | output |", "|---|---:|---:|---:|---|"]
     for style, results in rows.items():
         mine, ref = results["plendrow"], results["xsltproc"]
@@ -304,8 +359,9 @@ def main():
     parser.add_argument("--out", type=Path, help="also write the Markdown to this file")
     parser.add_argument("--sections", default=",".join(SECTIONS),
                         help="comma-separated sections: single (one run at a time, every size), parallel "
-                             "(batches in one directory, of the 10k and 1m documents among --sizes) and docbook "
-                             "(a DocBook book through docbook-xsl)")
+                             "(batches in one directory, of the 10k and 1m documents among --sizes), docbook "
+                             "(a DocBook book through docbook-xsl) and manpages (a build of DocBook man pages, "
+                             "one run per page)")
     parser.add_argument("--at-once", type=int, default=os.cpu_count(),
                         help="runs at a time in the parallel section (default: the number of CPUs)")
     parser.add_argument("--jobs", type=int, help="runs in each batch of the parallel section (default: 8 times --at-once)")
@@ -360,7 +416,8 @@ def main():
             failed = failed or rows[style]["plendrow"].failure is not None
             summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in rows[style].items())
             print(f"[parallel {size}] {style}: {summary}", file=sys.stderr, flush=True)
-        section = parallel_table(size, doc, jobs, args.at_once, runs, rows)
+        section = parallel_table(f"parallel {size}: {jobs} runs of {doc.name} in one directory, "
+                                 f"{args.at_once} at a time", runs, rows)
         print(section, flush=True)
         markdown += "\n" + section
         if args.out:
@@ -377,6 +434,21 @@ def main():
         summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in results.items())
         print(f"[docbook] html: {summary}", file=sys.stderr, flush=True)
         section = table("docbook", doc, runs, {"docbook-xsl html/docbook.xsl": results})
+        print(section, flush=True)
+        markdown += "\n" + section
+        if args.out:
+            args.out.write_text(markdown)
+    if "manpages" in sections:
+        pages, names = man_sources(args)
+        runs = args.runs or 3
+        with tempfile.TemporaryDirectory(prefix="plendrow-bench-") as work:
+            results = bench_man_pages(pages, names, args.at_once, runs, mine, xsltproc, Path(work))
+        failed = failed or results["plendrow"].failure is not None
+        summary = ", ".join(f"{name} {ms_text(statistics.median(r.ms))} ms" for name, r in results.items())
+        print(f"[manpages] {summary}", file=sys.stderr, flush=True)
+        section = parallel_table(f"manpages: {len(names)} DocBook refentry pages, one run per page named as "
+                                 f"the output, {args.at_once} at a time", runs,
+                                 {"docbook-xsl manpages/docbook.xsl": results})
         print(section, flush=True)
         markdown += "\n" + section
         if args.out:

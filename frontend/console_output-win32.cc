@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "write_in_parts.h"
+
 namespace {
 
 // The console behind `out`, or nothing when `out` is a file or a pipe.
@@ -24,29 +26,50 @@ std::wstring characters_of(const char* text, std::size_t size) {
   return characters;
 }
 
-bool write_console(HANDLE console, const std::wstring& characters) {
-  const wchar_t* rest = characters.data();
-  std::size_t left = characters.size();
-  while (left > 0) {
-    DWORD written = 0;
-    if (!WriteConsoleW(console, rest, static_cast<DWORD>(left), &written, nullptr) || written == 0) return false;
-    rest += written;
-    left -= written;
-  }
-  return true;
+// The characters back in the code page they came in.
+std::string bytes_of(const wchar_t* characters, std::size_t length) {
+  int size = WideCharToMultiByte(CP_ACP, 0, characters, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0)
+    WideCharToMultiByte(CP_ACP, 0, characters, static_cast<int>(length), bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+// A console's buffer comes from a shared heap of 64 KB, which a larger
+// write exhausts ("WriteConsole function"): at most half of it at a time.
+constexpr DWORD most_per_write = 16 * 1024;
+
+// How many characters WriteConsoleW took of the `count` at `part`; 0 when
+// it failed.
+std::size_t write_console_part(HANDLE console, const wchar_t* part, std::size_t count) {
+  DWORD written = 0;
+  DWORD asked = count > most_per_write ? most_per_write : static_cast<DWORD>(count);
+  if (!WriteConsoleW(console, part, asked, &written, nullptr)) return 0;
+  return written;
 }
 
 }  // namespace
 
 void write_console_text(std::FILE* out, const char* text, std::size_t size) {
   HANDLE console = size > 0 ? console_of(out) : nullptr;
-  if (console != nullptr) {
-    std::wstring characters = characters_of(text, size);
-    // What the C runtime holds for the console goes first.
-    std::fflush(out);
-    if (!characters.empty() && write_console(console, characters)) return;
+  if (console == nullptr) {
+    std::fwrite(text, 1, size, out);
+    return;
   }
-  std::fwrite(text, 1, size, out);
+  std::wstring characters = characters_of(text, size);
+  // What the C runtime holds for the console goes first.
+  std::fflush(out);
+  std::size_t written = write_in_parts(characters.data(), characters.size(),
+                                       [console](const wchar_t* part, std::size_t count) {
+                                         return write_console_part(console, part, count);
+                                       });
+  if (written == 0) {
+    std::fwrite(text, 1, size, out);
+  } else if (written < characters.size()) {
+    // The console showed a first part: the rest goes as bytes, once.
+    std::string rest = bytes_of(characters.data() + written, characters.size() - written);
+    std::fwrite(rest.data(), 1, rest.size(), out);
+  }
 }
 
 void print_error(const std::string& message) {

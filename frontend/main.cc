@@ -9,7 +9,9 @@
 #include "print_usage.h"
 #include "relay_report.h"
 #include "report_pipe.h"
+#include "run_arguments.h"
 #include "run_worker.h"
+#include "search_path_support.h"
 #include "stylesheet_parameter.h"
 #include "worker_location.h"
 
@@ -21,22 +23,30 @@ void print_usage() {
 
 namespace {
 
-// The worker gets the three paths and every parameter argument as given. A
-// parameter set twice has no one value, as in xsltproc, so the run stops
-// here, before anything is touched.
+// The worker gets the three paths, each search path as --path=DIRS and
+// every parameter argument as given. An unknown option, a search path where
+// the worker can have none, and a parameter set twice (which has no one
+// value, as in xsltproc) stop the run here, before anything is touched.
 bool worker_arguments(int argc, char** argv, std::vector<std::string>* arguments) {
   *arguments = {"zemblat", argv[1], argv[2], argv[3]};
-  std::vector<std::string> settings;
-  for (int i = 4; i < argc; ++i) {
-    if (parameter_of(argv[i])) settings.push_back(argv[i]);
+  RunArguments run;
+  if (std::optional<std::string> problem = read_run_arguments({argv + 4, argv + argc}, &run)) {
+    print_error(*problem);
+    return false;
   }
-  std::vector<StylesheetParameter> parameters = parameters_of(settings);
+  std::optional<std::string> refusal = search_path_refusal();
+  if (!run.path_values.empty() && refusal) {
+    print_error(*refusal);
+    return false;
+  }
+  std::vector<StylesheetParameter> parameters = parameters_of(run.settings);
   if (const StylesheetParameter* repeated = repeated_parameter(parameters)) {
     print_error("can't use " + repeated->name + "=" + repeated->value + ": the parameter " + repeated->name +
                 " is already set");
     return false;
   }
-  arguments->insert(arguments->end(), settings.begin(), settings.end());
+  for (const std::string& value : run.path_values) arguments->push_back("--path=" + value);
+  arguments->insert(arguments->end(), run.settings.begin(), run.settings.end());
   return true;
 }
 

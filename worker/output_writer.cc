@@ -1,10 +1,12 @@
 #include "output_writer.h"
 
+#include "output_directories.h"
 #include "report_channel.h"
 
 bool OutputWriter::create() {
   platform::SystemError error;
   created_ = file_.create(path_, &error);
+  if (!created_ && output_directories().make_again(path_)) created_ = file_.create(path_, &error);
   if (!created_) {
     fail_with("can't create the output file", error);
   } else if (file_.writes_in_place_to(report_channel_handle())) {

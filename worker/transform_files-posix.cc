@@ -21,6 +21,7 @@
 #include "memory.h"
 #include "output_writer.h"
 #include "result_output.h"
+#include "search_path.h"
 #include "stylesheet_checks.h"
 #include "stylesheet_parameters.h"
 #include "written_documents.h"
@@ -107,10 +108,9 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
 // Files that the stylesheet writes go beneath the output file's directory;
 // hrefs resolve against the output file, as libxslt resolves them when it
 // is told the output file.
-std::optional<ReportLine> transform(const std::string& style_path, const std::string& output_path,
+std::optional<ReportLine> transform(const std::string& style_path, engine::WrittenDocuments& written,
                                     const std::vector<StylesheetParameter>& parameters) {
   if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
-  engine::WrittenDocuments written(output_path);
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
   int state;
@@ -126,6 +126,7 @@ std::optional<ReportLine> transform(const std::string& style_path, const std::st
       return report(style_path, log.first_error("a parameter could not be set"));
     result_document = xsltApplyStylesheetUser(stylesheet, source_document, nullptr, written.output_url(),
                                               nullptr, context.get());
+    written.check_output_clash(result_document);
     state = written.state_without_output_check(context->state);
     written.watch(nullptr);
     log.watch(nullptr);
@@ -145,24 +146,40 @@ std::optional<ReportLine> transform(const std::string& style_path, const std::st
   return std::nullopt;
 }
 
+// The stylesheet wrote the output itself and left the main result empty:
+// that document is the output, as xsltproc leaves it, with no line end added.
+std::optional<ReportLine> put_written_output_in_place(engine::WrittenDocuments& written,
+                                                      const std::string& output_path) {
+  platform::SystemError error;
+  std::string kept;
+  if (written.put_output_in_place(&error, &kept)) return std::nullopt;
+  std::string reason = "can't write the output file: " + platform::describe(error);
+  if (!kept.empty()) reason += "; " + kept;
+  return ReportLine{output_path, 0, reason};
+}
+
 }  // namespace
 
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters) {
+                                          const std::vector<StylesheetParameter>& parameters,
+                                          const std::vector<std::string>& search_path) {
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {
     engine::prepare_libraries();
     free_earlier_documents();
     engine::forget_files_read();
+    engine::set_search_path(search_path);
     if (auto failure = checked(load_document(source_path, &source_document), source_path)) return failure;
     current = &style_path;
     if (auto failure = checked(load_document(style_path, &style_document), style_path)) return failure;
     if (auto failure = checked(compile_stylesheet(style_path), style_path)) return failure;
-    if (auto failure = checked(transform(style_path, output_path, parameters), style_path)) return failure;
+    engine::WrittenDocuments written(output_path);
+    if (auto failure = checked(transform(style_path, written, parameters), style_path)) return failure;
     current = &output_path;
+    if (written.wrote_output()) return put_written_output_in_place(written, output_path);
     OutputWriter output(output_path);
     if (output.create()) engine::write_result(result_document, stylesheet, output);
     return output.finish();

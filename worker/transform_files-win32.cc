@@ -139,7 +139,9 @@ std::optional<ReportLine> write_output(const std::string& path, const Bstr& resu
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters) {
+                                          const std::vector<StylesheetParameter>& parameters,
+                                          const std::vector<std::string>& /*search_path*/) {
+  // The component has no search path; worker_main refuses one before this.
   // COM stays initialised until the process ends, as the two documents do.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);

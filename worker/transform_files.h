@@ -14,11 +14,17 @@
 /// Loads the source document, then the stylesheet (only once the source has
 /// loaded), applies the stylesheet to the source with each of `parameters`
 /// setting a top-level parameter to its string value (one the stylesheet
-/// does not declare changes nothing), and writes the result and CR LF to the
-/// output file, which is created only after all of that succeeded. Returns
+/// does not declare is still there for it to read, as a global variable),
+/// looking up what a document names and cannot be read where it names in
+/// the directories of `search_path` in turn, as xsltproc's --path does
+/// (POSIX only: Windows runs get none), and writes the result and CR LF to the
+/// output file, which is created only after all of that succeeded (on POSIX,
+/// a document that the stylesheet wrote under the output's own name is the
+/// output instead, as written, when the result is empty). Returns
 /// the report line of the first failure, naming the document concerned, or
 /// nothing when the output file was written.
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters);
+                                          const std::vector<StylesheetParameter>& parameters,
+                                          const std::vector<std::string>& search_path);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/device_names.h"
 #include "wide_text.h"
 
 namespace platform {
@@ -30,30 +31,6 @@ bool write_all(HANDLE file, const char* bytes, std::size_t size, SystemError* er
   return true;
 }
 
-std::wstring full_path(const std::wstring& path) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  return full;
-}
-
-// The path in the form that no length limit applies to: absolute, and
-// "\\?\" before it ("\\?\UNC\" for a share), which the wide functions take
-// as it stands. GetFullPathNameW has already made of it what the system's
-// path rules make of a plain path, so nothing else changes. The new file's
-// and the backup's names are longer than the target's, so a target that
-// nears MAX_PATH needs this even where the system lifts the limit.
-std::wstring long_form(const std::string& path) {
-  std::wstring full = full_path(widen(path));
-  if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
-  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-  if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;
-  return full;
-}
-
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A name beside `target` that nothing has yet.
@@ -70,6 +47,21 @@ std::string backup_name(const std::string& target) {
                        ".plendrow-old";
     if (!exists(long_form(name)) || attempt == 99) return name;
   }
+}
+
+// Marks the open file to be deleted once its handle is closed, or unmarks
+// it ("FILE_DISPOSITION_INFO structure"): the system closes the handle of a
+// process that dies, so a marked file never outlives the worker.
+bool set_delete_on_close(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+// What a reserved device name in the last component of `path` stands for.
+DeviceName device_named_by(const std::string& path) {
+  std::wstring wide = widen(path);
+  return windows_device_name(std::u16string(wide.begin(), wide.end()));
 }
 
 // Errors that another program holding one of the files causes for a
@@ -173,6 +165,27 @@ ReplacementFile::~ReplacementFile() { discard(); }
 bool ReplacementFile::create(const std::string& path, SystemError* error) {
   target_ = path;
   kept_.clear();
+  in_place_ = false;
+  switch (device_named_by(path)) {
+    case DeviceName::null_device: {
+      // As /dev/null is on POSIX: written in place, and nothing kept.
+      HANDLE device = CreateFileW(L"\\\\.\\NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (device == INVALID_HANDLE_VALUE) {
+        *error = last_system_error();
+        return false;
+      }
+      handle_ = reinterpret_cast<std::intptr_t>(device);
+      in_place_ = true;
+      return true;
+    }
+    case DeviceName::other_device:
+      // A console, a port or a printer is no file to replace.
+      *error = SystemError{device_file};
+      return false;
+    case DeviceName::none:
+      break;
+  }
   DWORD attributes = GetFileAttributesW(long_form(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     *error = SystemError{ERROR_DIRECTORY};
@@ -180,9 +193,17 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string scratch = scratch_name(path, attempt);
-    HANDLE file = CreateFileW(long_form(scratch).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    // DELETE, to mark it: until commit unmarks it, the new file goes with
+    // the handle, and so with a worker that is ended half way.
+    HANDLE file = CreateFileW(long_form(scratch).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
+      if (!set_delete_on_close(file, true)) {
+        *error = last_system_error();
+        CloseHandle(file);
+        DeleteFileW(long_form(scratch).c_str());
+        return false;
+      }
       handle_ = reinterpret_cast<std::intptr_t>(file);
       scratch_ = scratch;
       return true;
@@ -206,12 +227,27 @@ bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* er
 // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and, as without a backup name, the
 // earlier file gone and the new one under its own. The new file is never
 // deleted unless the path holds the earlier output again.
-// Every target is replaced through a new file here, and no path names an
-// inherited pipe's handle, so nothing is ever written in place.
+// Every target but NUL is replaced through a new file here, and no path
+// names an inherited pipe's handle, so nothing written in place can be the
+// report channel.
 bool ReplacementFile::writes_in_place_to(std::intptr_t) const { return false; }
 
 bool ReplacementFile::commit(SystemError* error) {
   HANDLE file = handle_of(handle_);
+  if (in_place_) {
+    handle_ = -1;
+    if (CloseHandle(file)) return true;
+    *error = last_system_error();
+    return false;
+  }
+  // Kept from here on: ReplaceFileW opens the new file itself, with no
+  // sharing, so it must be unmarked and closed first. A worker ended from
+  // here until the file is in place (a moment, or the wait for a held
+  // target) leaves it beside the target.
+  if (!set_delete_on_close(file, false)) {
+    *error = last_system_error();
+    return false;  // discard() closes it, and the file goes
+  }
   handle_ = -1;
   if (!CloseHandle(file)) {
     *error = last_system_error();

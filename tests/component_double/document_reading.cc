@@ -184,11 +184,26 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
   std::wstring text = text_of_utf8(bytes);
   std::size_t error = text.find(L"<<");
   if (error != none) return failure(line_at(text, error), L"A name was started with an invalid character.\r\n");
+  // "MaxXMLSize Property": the bound counts the characters read, the
+  // document's own and each external entity's or DTD's once, however often
+  // the document refers to it; what entities expand to is not counted.
+  std::size_t characters_read = text.size();
+  const std::size_t size_bound = static_cast<std::size_t>(settings.max_xml_size) * 1024;
+  auto beyond_size = [&](std::size_t more) {
+    characters_read += more;
+    return settings.max_xml_size != 0 && characters_read > size_bound;
+  };
+  const std::wstring too_large = L"The document is larger than MaxXMLSize allows.\r\n";
+  if (beyond_size(0)) return failure(0, too_large);
 
   // The DOCTYPE and what it declares; the text keeps everything else.
   Declarations declarations;
   std::size_t doctype = text.find(L"<!DOCTYPE");
   std::size_t body_start = 0;
+  // "ProhibitDTD Property": true refuses every DTD, an internal subset as
+  // much as an external one, with this reason in version 3.
+  if (doctype != none && settings.prohibit_dtd)
+    return failure(line_at(text, doctype), L"Invalid at the top level of the document.\r\n");
   if (doctype != none) {
     std::size_t at = doctype + 9;
     skip_blanks(text, &at);
@@ -205,9 +220,12 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
     if (body_start == none) return failure(line_at(text, at), L"Unexpected end of input.\r\n");
     ++body_start;
     skip_blanks(text, &body_start);  // outside the root element: no text of the document
+    // "resolveExternals Property": the external subset is read only when it
+    // is true, whether or not the document is validated.
     if (!dtd_uri.empty() && settings.resolve_externals) {
       std::wstring dtd, reason;
       if (!fetch(url, dtd_uri, &dtd, &reason)) return failure(line_at(text, doctype), reason);
+      if (beyond_size(dtd.size())) return failure(line_at(text, doctype), too_large);
       read_declarations(dtd, &declarations);
     }
   }
@@ -215,7 +233,8 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
   std::wstring body = text.substr(body_start);
   long body_line = line_at(text, body_start) - 1;
 
-  // Entity references, expanded.
+  // Entity references, expanded; an external entity is read once.
+  std::map<std::wstring, std::wstring> read_entities;
   std::wstring expanded;
   std::size_t copied = 0;
   for (std::size_t at = body.find(L'&'); at != none; at = body.find(L'&', at + 1)) {
@@ -230,10 +249,16 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
     auto external = declarations.external_entities.find(name);
     if (internal != declarations.entities.end()) {
       replacement = internal->second;
+    } else if (read_entities.count(name) != 0) {
+      replacement = read_entities[name];
     } else if (external != declarations.external_entities.end() && settings.resolve_externals) {
+      // "resolveExternals Property": an external entity is read only when it
+      // is true; otherwise its reference is undefined.
       std::wstring reason;
       if (!fetch(url, external->second, &replacement, &reason))
         return failure(body_line + line_at(body, at), reason);
+      if (beyond_size(replacement.size())) return failure(body_line + line_at(body, at), too_large);
+      read_entities[name] = replacement;
     } else {
       return failure(body_line + line_at(body, at), L"Reference to undefined entity '" + name + L"'.\r\n");
     }
@@ -242,6 +267,8 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
   }
   expanded += body.substr(copied);
 
+  // "validateOnParse Property": true validates the document against its
+  // DTD while it loads.
   if (settings.validate_on_parse && doctype != none) {
     for (const auto& [name, at] : elements_of(expanded)) {
       if (declarations.elements.count(name) == 0)
@@ -249,6 +276,8 @@ LoadedDocument read_document(const std::wstring& url, const DocumentSettings& se
                        L"The element '" + name + L"' is used but not declared in the DTD/Schema.\r\n");
     }
   }
+  // "MaxElementDepth Property": 0 is no bound; an entity's elements count
+  // where the entity is referred to.
   if (settings.max_element_depth > 0) {
     std::size_t deep = first_beyond_depth(expanded, settings.max_element_depth);
     if (deep != none)

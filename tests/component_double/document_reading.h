@@ -30,7 +30,10 @@ struct LoadedDocument {
 ///   entity;
 /// - with validate_on_parse, a document with a DOCTYPE is valid only when
 ///   each element it uses is declared;
-/// - with max_element_depth, elements may nest no deeper.
+/// - with prohibit_dtd, a document with a DOCTYPE does not load;
+/// - with max_element_depth, elements may nest no deeper;
+/// - with max_xml_size, the characters read (the file's, and each external
+///   DTD's and entity's once) may be no more than that many blocks of 1024.
 LoadedDocument read_document(const std::wstring& url, const DocumentSettings& settings);
 
 /// The text of a document as an XPath string value: its markup (the XML

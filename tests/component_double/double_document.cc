@@ -121,7 +121,19 @@ HRESULT give(bool value, VARIANT_BOOL* out) {
 
 constexpr Flag flags[] = {{L"ValidateOnParse", &DocumentSettings::validate_on_parse},
                           {L"ResolveExternals", &DocumentSettings::resolve_externals},
-                          {L"AllowXsltScript", &DocumentSettings::allow_xslt_script}};
+                          {L"AllowXsltScript", &DocumentSettings::allow_xslt_script},
+                          {L"AllowDocumentFunction", &DocumentSettings::allow_document_function},
+                          {L"ProhibitDTD", &DocumentSettings::prohibit_dtd}};
+
+// The settings that are numbers, 0 meaning no bound ("MaxElementDepth
+// Property", "MaxXMLSize Property").
+struct Number {
+  const wchar_t* name;
+  long DocumentSettings::*field;
+};
+
+constexpr Number numbers[] = {{L"MaxElementDepth", &DocumentSettings::max_element_depth},
+                              {L"MaxXMLSize", &DocumentSettings::max_xml_size}};
 
 }  // namespace
 
@@ -157,15 +169,15 @@ HRESULT WINAPI DoubleDocument::setProperty(BSTR name, VARIANT value) {
     set_flag(flag, on, flag.name);
     return S_OK;
   }
-  long number = 0;
-  if (equal_no_case(property, L"MaxElementDepth")) {
+  for (const Number& setting : numbers) {
+    long number = 0;
+    if (!equal_no_case(property, setting.name)) continue;
     if (!as_long(value, &number) || number < 0) return E_INVALIDARG;
-    settings_.max_element_depth = number;
-    note(L"MaxElementDepth=" + std::to_wstring(number));
+    settings_.*setting.field = number;
+    note(std::wstring(setting.name) + L"=" + std::to_wstring(number));
     return S_OK;
   }
-  if (equal_no_case(property, L"AllowDocumentFunction") || equal_no_case(property, L"ProhibitDTD") ||
-      equal_no_case(property, L"SelectionLanguage")) {
+  if (equal_no_case(property, L"SelectionLanguage")) {
     note(property + L"=?");
     return S_OK;
   }
@@ -176,9 +188,10 @@ HRESULT WINAPI DoubleDocument::getProperty(BSTR name, VARIANT* value) {
   if (value == nullptr) return E_INVALIDARG;
   VariantInit(value);
   std::wstring property = name_of(name);
-  if (equal_no_case(property, L"MaxElementDepth")) {
+  for (const Number& setting : numbers) {
+    if (!equal_no_case(property, setting.name)) continue;
     V_VT(value) = VT_I4;
-    V_I4(value) = settings_.max_element_depth;
+    V_I4(value) = settings_.*setting.field;
     return S_OK;
   }
   for (const Flag& flag : flags) {
@@ -207,14 +220,16 @@ TransformationResult DoubleDocument::transformed_by(const DoubleDocument& styles
     refused.error = L"The double can't fail ReplaceFileW here.\r\n";
     return refused;
   }
-  // Imports, includes and document() read as the stylesheet's settings say.
+  // Imports, includes and document() read as the stylesheet's settings say
+  // ("resolveExternals Property", "AllowDocumentFunction Property").
   const DocumentSettings& style_settings = stylesheet.settings_;
   DocumentReader read = [&style_settings](const std::wstring& url, std::wstring* text) {
     LoadedDocument loaded = read_document(url, style_settings);
     *text = loaded.text;
     return loaded.loaded;
   };
-  TransformationContext context{style_settings.allow_xslt_script, settings_.record, style_settings.record};
+  TransformationContext context{style_settings.allow_xslt_script, style_settings.resolve_externals,
+                                style_settings.allow_document_function, settings_.record, style_settings.record};
   return apply_stylesheet(text_, stylesheet.text_, stylesheet.url_, read, context, parameters);
 }
 

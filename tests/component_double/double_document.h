@@ -109,10 +109,11 @@ class DoubleDocument : public ComObject<IXMLDOMDocument2> {
   DOUBLE_LEAVES_OUT(put_ondataavailable, VARIANT)
   DOUBLE_LEAVES_OUT(put_ontransformnode, VARIANT)
 
-  // IXMLDOMDocument2: the properties AllowXsltScript, MaxElementDepth,
-  // ResolveExternals and ValidateOnParse, and those the double takes and
-  // ignores (AllowDocumentFunction, ProhibitDTD, SelectionLanguage); any
-  // other name fails.
+  // IXMLDOMDocument2: the properties AllowDocumentFunction,
+  // AllowXsltScript, MaxElementDepth, MaxXMLSize, ProhibitDTD,
+  // ResolveExternals and ValidateOnParse (see document_settings.h), and
+  // SelectionLanguage, which the double takes and ignores; any other name
+  // fails.
   HRESULT WINAPI setProperty(BSTR name, VARIANT value) override;
   HRESULT WINAPI getProperty(BSTR name, VARIANT* value) override;
   DOUBLE_LEAVES_OUT(get_namespaces, IXMLDOMSchemaCollection**)

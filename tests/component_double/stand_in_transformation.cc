@@ -119,6 +119,13 @@ class Transformer {
       for (std::size_t at = style_.find(element); at != none; at = style_.find(element, at + 1)) {
         std::wstring url = resolve_reference(style_url_, attribute(style_, at, L"href"));
         std::wstring text;
+        // "resolveExternals Property": when false, a stylesheet's imports and
+        // includes are not resolved, and the stylesheet that needs them
+        // fails.
+        if (!context_.resolve_externals) {
+          *error = L"The stylesheet's module '" + url + L"' is not read: resolveExternals is false.\r\n";
+          return false;
+        }
         if (!read_(url, &text)) {
           *error = cannot_load(url);
           return false;
@@ -138,6 +145,8 @@ class Transformer {
     std::wstring code = style_.substr(script, end == none ? none : end - script);
     return replace_each(body, L"<xsl:value-of select=\"" + prefix + L":", L"/>",
                         [&](const std::wstring&, std::wstring* out, std::wstring* failure) {
+                          // "AllowXsltScript Property": false refuses a
+                          // script only once the transformation calls it.
                           if (!context_.allow_xslt_script) {
                             *failure = L"Security settings do not allow the execution of script code within "
                                        L"this stylesheet.\r\n";
@@ -158,6 +167,12 @@ class Transformer {
   }
 
   bool read_value(const std::wstring& reference, std::wstring* value, std::wstring* error) {
+    // "AllowDocumentFunction Property": a call of the disabled function is
+    // an access-denied error.
+    if (!context_.allow_document_function) {
+      *error = L"Access is denied.\r\n";
+      return false;
+    }
     std::wstring url = resolve_reference(style_url_, reference), text;
     if (!read_(url, &text)) {
       *error = cannot_load(url);

@@ -18,9 +18,12 @@ struct TransformationResult {
 using DocumentReader = std::function<bool(const std::wstring& url, std::wstring* text)>;
 
 /// What a transformation knows besides the two texts: the stylesheet
-/// document's AllowXsltScript, and the settings records of both documents.
+/// document's AllowXsltScript, resolveExternals and AllowDocumentFunction,
+/// and the settings records of both documents.
 struct TransformationContext {
   bool allow_xslt_script = true;
+  bool resolve_externals = true;
+  bool allow_document_function = true;
   std::wstring source_record;
   std::wstring style_record;
 };
@@ -65,7 +68,11 @@ using Parameters = std::map<std::wstring, std::wstring>;
 ///
 /// A stylesheet holding an <xsl:broken/> element fails (see
 /// compilation_error), as does one whose references cannot be read or that
-/// takes the value of a parameter it does not declare.
+/// takes the value of a parameter it does not declare. Without
+/// resolve_externals its xsl:import and xsl:include are not read, and a
+/// stylesheet that has one fails ("resolveExternals Property"); without
+/// allow_document_function a call of document() fails ("AllowDocumentFunction
+/// Property").
 TransformationResult apply_stylesheet(const std::wstring& source, const std::wstring& style,
                                       const std::wstring& style_url, const DocumentReader& read,
                                       const TransformationContext& context, const Parameters& parameters = {});

@@ -108,6 +108,26 @@ TEST_F(FrontEndTest, ParametersFollowThePathsAsGivenAndOtherArgumentsAreDropped)
   EXPECT_EQ(read_file(work_ / "args.txt"), "a.xml\nb.xsl\nc.html\na=1\nb=\n=x\nc=d=e \"f'\\\n");
 }
 
+// The worker reads each search path as one --path=VALUE argument, after the
+// paths and before the parameters, whichever form it was given in.
+TEST_F(FrontEndTest, SearchPathsArePassedInOneForm) {
+  install_worker(recording_worker);
+  auto result = run({"a.xml", "b.xsl", "c.html", "x=1", "--path", "a b:c", "loose", "--path=d", "y="});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work_ / "args.txt"), "a.xml\nb.xsl\nc.html\n--path=a b:c\n--path=d\nx=1\ny=\n");
+}
+
+TEST_F(FrontEndTest, UnknownOptionStopsTheRunBeforeAnythingIsTouched) {
+  install_worker(recording_worker);
+  write_file(work_ / "plendrow.tmp", "left from an earlier run\r\n");
+  auto result = run({"a.xml", "b.xsl", "c.html", "a=1", "--output=x"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "can't use --output=x: plendrow has no option --output\n");
+  EXPECT_FALSE(in_work("args.txt")) << "the worker ran";
+  EXPECT_EQ(read_file(work_ / "plendrow.tmp"), "left from an earlier run\r\n");
+}
+
 TEST_F(FrontEndTest, ParameterSetTwiceStopsTheRunBeforeAnythingIsTouched) {
   install_worker(recording_worker);
   write_file(work_ / "plendrow.tmp", "left from an earlier run\r\n");

@@ -1,5 +1,7 @@
 #include "windows_component_cases.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@ const std::string names_xml = "<names><name>Zo\xC3\xAB</name><name>\xE6\x97\xA5\
                               "<name>\xF0\x9F\x8C\x8D</name></names>";
 const std::string names_value = "Zo\xC3\xAB\xE6\x97\xA5\xE6\x9C\xAC\xF0\x9F\x8C\x8D";
 const std::string odd_directory = "r#1 50%41 \xC3\xA9\\";
+const std::string work_directory = "{work}";
 
 std::string stylesheet(const std::string& method, const std::string& body, const std::string& top) {
   return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n" + top +
@@ -26,11 +29,44 @@ std::string stylesheet(const std::string& method, const std::string& body, const
          "</xsl:template>\n</xsl:stylesheet>\n";
 }
 
-namespace {
-
 std::string named_template(const std::string& name, const std::string& body) {
   return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
          "<xsl:template name=\"" + name + "\">" + body + "</xsl:template></xsl:stylesheet>";
+}
+
+namespace {
+
+// A run whose output is named as a device.
+ComponentCase to_device(const char* name, const std::string& output, Outcome outcome) {
+  return ComponentCase{name,
+                       {{"a.xml", "<a>text</a>"}, {"s.xsl", stylesheet("text", "[<xsl:value-of select=\"/\"/>]")}},
+                       {"a.xml", "s.xsl", output},
+                       std::move(outcome)};
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The names in `directory`, as the directory lists them: a device name
+// stands for the device wherever it is asked about, so only a listing tells
+// whether a file of that name was made.
+std::vector<std::string> listed(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool is_listed(const fs::path& directory, const std::string& name) {
+  if (name.find_first_of("\\/") != std::string::npos) return fs::exists(directory / fs::u8path(name));
+  for (const std::string& listed_name : listed(directory)) {
+    if (CompareStringOrdinal(fs::u8path(listed_name).c_str(), -1, fs::u8path(name).c_str(), -1, TRUE) == CSTR_EQUAL)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -70,6 +106,18 @@ std::vector<ComponentCase> cases_for_any_component() {
                      {odd + "sub\\included.xsl", named_template("included", "inc")}},
                     {"names.xml", odd + "s.xsl", "out.txt"},
                     output("inc|imp\r\n")},
+      // The null device takes the output and keeps nothing, as /dev/null
+      // does on POSIX; any other device is no file to write.
+      to_device("NulDiscardsTheOutput", "NUL", discarded()),
+      to_device("NulInLowerCaseDiscardsTheOutput", "nul", discarded()),
+      to_device("NulWithAnExtensionDiscardsTheOutput", "NUL.html", discarded()),
+      to_device("ConsoleIsRefused", "CON", report("CON(0):can't create the output file: it is a device\r\n")),
+      to_device("AuxiliaryWithAnExtensionIsRefused", "aux.html",
+                report("aux.html(0):can't create the output file: it is a device\r\n")),
+      to_device("PrinterIsRefused", "Prn.txt", report("Prn.txt(0):can't create the output file: it is a device\r\n")),
+      to_device("SerialPortIsRefused", "COM1", report("COM1(0):can't create the output file: it is a device\r\n")),
+      to_device("ParallelPortWithAnExtensionIsRefused", "lpt9.html",
+                report("lpt9.html(0):can't create the output file: it is a device\r\n")),
   };
 }
 
@@ -88,11 +136,13 @@ std::vector<ComponentCase> parameter_rows() {
 
 void expect_outcome(const ComponentCase& c) {
   test_support::TempDir work;
+  std::string absolute = fs::absolute(work.path()).make_preferred().u8string();
   for (const auto& [name, content] : c.files) {
     fs::path path = work.path() / fs::u8path(name);
     fs::create_directories(path.parent_path());
-    test_support::write_file(path, content);
+    test_support::write_file(path, replaced(content, work_directory, absolute));
   }
+  std::vector<std::string> before = listed(work.path());
   std::vector<std::string> argv{test_support::beside_test("plendrow.exe").u8string()};
   argv.insert(argv.end(), c.paths.begin(), c.paths.end());
   auto result = test_support::run_process(argv, work.path().u8string());
@@ -112,10 +162,13 @@ void expect_outcome(const ComponentCase& c) {
     // system emptied; otherwise the path keeps what it held.
     bool says_where = result.out.find("; the new output is in ") != std::string::npos;
     if (earlier == c.files.end() || says_where) {
-      EXPECT_FALSE(fs::exists(output_file));
+      EXPECT_FALSE(is_listed(work.path(), c.paths.at(2)));
     } else {
       EXPECT_EQ(test_support::read_file(output_file), earlier->second) << "the earlier output changed";
     }
+  } else if (c.outcome.discarded) {
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(listed(work.path()), before) << "a run to the null device makes no file";
   } else {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(test_support::read_file(output_file), c.outcome.bytes);

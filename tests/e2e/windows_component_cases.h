@@ -13,15 +13,18 @@
 namespace windows_cases {
 
 /// What a run leaves: the report line it prints (or with `prefix` how it
-/// starts), or the output file's bytes.
+/// starts), or the output file's bytes, or with `discarded` nothing at all,
+/// as an output to the null device leaves.
 struct Outcome {
   bool reported;
   std::string bytes;
   bool prefix = false;
+  bool discarded = false;
 };
 inline Outcome report(std::string line) { return Outcome{true, std::move(line)}; }
 inline Outcome report_starting(std::string start) { return Outcome{true, std::move(start), true}; }
 inline Outcome output(std::string bytes) { return Outcome{false, std::move(bytes)}; }
+inline Outcome discarded() { return Outcome{false, std::string(), false, true}; }
 
 /// A file of the work directory after the run: its name, or for a file that
 /// a run leaves beside the output the end of its name, and its content.
@@ -29,6 +32,10 @@ struct LeftFile {
   std::string name;
   std::string content;
 };
+
+/// Stands in a case's file contents for the work directory's absolute path,
+/// with backslashes and no separator at its end.
+extern const std::string work_directory;
 
 struct ComponentCase {
   const char* name;
@@ -58,9 +65,14 @@ extern const std::string odd_directory;
 /// `method` and the root template `body`.
 std::string stylesheet(const std::string& method, const std::string& body, const std::string& top = "");
 
+/// A stylesheet module that holds only the template `name`, whose body is
+/// `body`.
+std::string named_template(const std::string& name, const std::string& body);
+
 /// The rows that any component that reads load()'s argument as a URL gives
-/// alike: files whose names a URL reads specially, and imports and includes
-/// resolved beside a stylesheet in the odd directory.
+/// alike: files whose names a URL reads specially, imports and includes
+/// resolved beside a stylesheet in the odd directory, and outputs named as
+/// Windows' devices: NUL discards, the others are refused.
 std::vector<ComponentCase> cases_for_any_component();
 
 /// The shared table of stylesheet parameters (parameter_cases.h) as rows:

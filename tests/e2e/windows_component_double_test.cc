@@ -15,13 +15,15 @@
 #include <objbase.h>
 #include <msxml2.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "built_programs_win32.h"
 #include "interface_ids.h"
 #include "temp_dir.h"
 #include "windows_attack_cases.h"
@@ -31,6 +33,7 @@ namespace {
 
 using windows_cases::ComponentCase;
 using windows_cases::names_value;
+using windows_cases::named_template;
 using windows_cases::names_xml;
 using windows_cases::odd_directory;
 using windows_cases::output;
@@ -119,9 +122,14 @@ TEST_F(ComponentDoubleDefaults, AreTheComponentsOwn) {
     VARTYPE type;
     long value;
   };
-  for (const Default& d : {Default{L"AllowXsltScript", VT_BOOL, VARIANT_TRUE},
-                           Default{L"ResolveExternals", VT_BOOL, VARIANT_TRUE},
-                           Default{L"ValidateOnParse", VT_BOOL, VARIANT_TRUE}, Default{L"MaxElementDepth", VT_I4, 0}}) {
+  // Each as its documentation page gives it for MSXML 3.0.
+  for (const Default& d : {Default{L"AllowXsltScript", VT_BOOL, VARIANT_TRUE},        // "AllowXsltScript Property"
+                           Default{L"ResolveExternals", VT_BOOL, VARIANT_TRUE},       // "resolveExternals Property"
+                           Default{L"ValidateOnParse", VT_BOOL, VARIANT_TRUE},        // "validateOnParse Property"
+                           Default{L"AllowDocumentFunction", VT_BOOL, VARIANT_TRUE},  // "AllowDocumentFunction Property"
+                           Default{L"ProhibitDTD", VT_BOOL, VARIANT_FALSE},           // "ProhibitDTD Property"
+                           Default{L"MaxElementDepth", VT_I4, 0},                     // "MaxElementDepth Property"
+                           Default{L"MaxXMLSize", VT_I4, 0}}) {                       // "MaxXMLSize Property"
     SCOPED_TRACE(std::string(d.name, d.name + std::wcslen(d.name)));
     BSTR name = SysAllocString(d.name);
     VARIANT value;
@@ -163,6 +171,131 @@ TEST_F(ComponentDoubleDefaults, RunScriptsReadExternalEntitiesAndValidate) {
   IXMLDOMDocument2* validated = create();
   ASSERT_NE(validated, nullptr);
   EXPECT_FALSE(load(validated, work_.path() / "v.xml")) << "not validated";
+}
+
+// The description of the thread's error object, which a failed call of the
+// double sets.
+std::string error_description() {
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return "(no error object)";
+  BSTR text = nullptr;
+  info->GetDescription(&text);
+  info->Release();
+  std::wstring wide(text, SysStringLen(text));
+  SysFreeString(text);
+  return std::string(wide.begin(), wide.end());
+}
+
+void set(IXMLDOMDocument2* document, const wchar_t* name, VARIANT value) {
+  BSTR property = SysAllocString(name);
+  EXPECT_EQ(document->setProperty(property, value), S_OK);
+  SysFreeString(property);
+}
+
+VARIANT flag(bool on) {
+  VARIANT value;
+  VariantInit(&value);
+  V_VT(&value) = VT_BOOL;
+  V_BOOL(&value) = on ? VARIANT_TRUE : VARIANT_FALSE;
+  return value;
+}
+
+VARIANT number(long n) {
+  VARIANT value;
+  VariantInit(&value);
+  V_VT(&value) = VT_I4;
+  V_I4(&value) = n;
+  return value;
+}
+
+// What the double does once a setting leaves its default, as the
+// setting's page says the component does.
+class ComponentDoubleSettings : public ComponentDoubleDefaults {
+ protected:
+  // Transforms a.xml by s.xsl, whose document `configure` sets up before
+  // its load: the result, or "failed: " and the error object's reason.
+  std::string transformed(void (*configure)(IXMLDOMDocument2*)) {
+    IXMLDOMDocument2* source = create();
+    IXMLDOMDocument2* style = create();
+    if (source == nullptr || style == nullptr) return "no documents";
+    configure(style);
+    if (!load(source, work_.path() / "a.xml") || !load(style, work_.path() / "s.xsl")) return "not loaded";
+    IXMLDOMNode* node = nullptr;
+    if (style->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node)) != S_OK) return "no node";
+    BSTR result = nullptr;
+    HRESULT hr = source->transformNode(node, &result);
+    node->Release();
+    if (FAILED(hr)) return "failed: " + error_description();
+    std::wstring text(result, SysStringLen(result));
+    SysFreeString(result);
+    return std::string(text.begin(), text.end());
+  }
+};
+
+// "resolveExternals Property": false leaves a stylesheet's imports and
+// includes unread, and the stylesheet that needs them fails.
+TEST_F(ComponentDoubleSettings, StylesheetWithoutResolveExternalsFailsOnItsModules) {
+  test_support::write_file(work_.path() / "a.xml", "<a/>");
+  test_support::write_file(work_.path() / "m.xsl", named_template("m", "module"));
+  for (const char* element : {"xsl:include", "xsl:import"}) {
+    SCOPED_TRACE(element);
+    test_support::write_file(work_.path() / "s.xsl",
+                             stylesheet("text", "<xsl:call-template name=\"m\"/>",
+                                        std::string("<") + element + " href=\"m.xsl\"/>\n"));
+    EXPECT_EQ(transformed([](IXMLDOMDocument2*) {}), "module");
+    std::string failed = transformed([](IXMLDOMDocument2* style) { style->put_resolveExternals(VARIANT_FALSE); });
+    EXPECT_EQ(failed.rfind("failed: The stylesheet's module '", 0), 0u) << failed;
+    EXPECT_NE(failed.find("m.xsl' is not read: resolveExternals is false."), std::string::npos) << failed;
+  }
+}
+
+// "AllowDocumentFunction Property": false makes a call of document() an
+// access-denied error.
+TEST_F(ComponentDoubleSettings, DocumentFunctionDisallowedFails) {
+  test_support::write_file(work_.path() / "a.xml", "<a/>");
+  test_support::write_file(work_.path() / "d.xml", "<d>data</d>");
+  test_support::write_file(work_.path() / "s.xsl", stylesheet("text", "<xsl:value-of select=\"document('d.xml')\"/>"));
+  EXPECT_EQ(transformed([](IXMLDOMDocument2*) {}), "data");
+  EXPECT_EQ(transformed([](IXMLDOMDocument2* style) { set(style, L"AllowDocumentFunction", flag(false)); }),
+            "failed: Access is denied.\r\n");
+}
+
+// "ProhibitDTD Property": true refuses every DTD, an internal subset too,
+// which is why the worker leaves it false.
+TEST_F(ComponentDoubleSettings, ProhibitedDtdRefusesAnInternalSubset) {
+  test_support::write_file(work_.path() / "e.xml", "<!DOCTYPE a [<!ENTITY e \"inner\">]>\n<a>&e;</a>");
+  IXMLDOMDocument2* allowed = create();
+  IXMLDOMDocument2* prohibited = create();
+  ASSERT_TRUE(allowed != nullptr && prohibited != nullptr);
+  allowed->put_validateOnParse(VARIANT_FALSE);
+  prohibited->put_validateOnParse(VARIANT_FALSE);
+  set(prohibited, L"ProhibitDTD", flag(true));
+  EXPECT_TRUE(load(allowed, work_.path() / "e.xml"));
+  testing::AssertionResult refused = load(prohibited, work_.path() / "e.xml");
+  ASSERT_FALSE(refused);
+  EXPECT_STREQ(refused.message(), "not loaded: Invalid at the top level of the document.\r\n");
+}
+
+// "MaxXMLSize Property" (and "max-xml-size Property", its SAX counterpart):
+// the bound, in blocks of 1024 characters, counts what is read, an entity
+// once however often it is used, so a small document whose entities expand
+// a thousandfold stays within it.
+TEST_F(ComponentDoubleSettings, MaxXmlSizeCountsWhatIsReadNotWhatEntitiesExpandTo) {
+  std::string hundred(100, 'x');
+  std::string references;
+  for (int i = 0; i < 1000; ++i) references += "&e;";
+  test_support::write_file(work_.path() / "entity.txt", hundred);
+  test_support::write_file(work_.path() / "small.xml",
+                           "<!DOCTYPE a [<!ENTITY e SYSTEM \"entity.txt\">]>\n<a>" + references + "</a>");
+  test_support::write_file(work_.path() / "large.xml", "<a>" + std::string(5000, 'y') + "</a>");
+  IXMLDOMDocument2* document = create();
+  ASSERT_NE(document, nullptr);
+  document->put_validateOnParse(VARIANT_FALSE);
+  set(document, L"MaxXMLSize", number(4));
+  EXPECT_TRUE(load(document, work_.path() / "small.xml")) << "3 KB read, 100 KB expanded";
+  testing::AssertionResult refused = load(document, work_.path() / "large.xml");
+  ASSERT_FALSE(refused) << "5 KB read";
+  EXPECT_STREQ(refused.message(), "not loaded: The document is larger than MaxXMLSize allows.\r\n");
 }
 
 std::vector<ComponentCase> cases() {
@@ -292,19 +425,57 @@ ComponentCase replacement(const char* name, const std::string& fault, windows_ca
                        std::move(left)};
 }
 
-const std::string settings_made =
+// The source is kept to its own text; the stylesheet reads its modules.
+const std::string source_settings =
     "async=false resolveExternals=false validateOnParse=false MaxElementDepth=256";
+const std::string style_settings =
+    "async=false resolveExternals=true validateOnParse=false MaxElementDepth=256 AllowXsltScript=false";
+
+// A stylesheet that calls a template of each module it names in `top`.
+std::string calling_modules(const std::string& top) {
+  return stylesheet("text", "<xsl:call-template name=\"included\"/>|<xsl:call-template name=\"imported\"/>", top);
+}
+
+// A stylesheet with modules, its run, and what it gives: the modules
+// beside it and in sub\.
+ComponentCase with_modules(const char* name, const std::string& top, std::vector<std::string> paths) {
+  return ComponentCase{name,
+                       {{"a.xml", "<a/>"},
+                        {"s.xsl", calling_modules(top)},
+                        {"imported.xsl", named_template("imported", "imp")},
+                        {"sub\\included.xsl", named_template("included", "inc")}},
+                       std::move(paths),
+                       output("inc|imp\r\n")};
+}
 
 std::vector<ComponentCase> safety_cases() {
   const std::string bracketed = stylesheet("text", "[<xsl:value-of select=\"/\"/>]");
   const std::string s = "s.xsl";
+  const std::string relative = "<xsl:include href=\"sub/included.xsl\"/>\n<xsl:import href=\"imported.xsl\"/>\n";
+  const std::string& work = windows_cases::work_directory;
+  const std::string absolute = "<xsl:include href=\"" + work + "\\sub\\included.xsl\"/>\n<xsl:import href=\"file:///" +
+                               work + "\\imported.xsl\"/>\n";
   return {
       ComponentCase{"EachSettingIsMadeBeforeTheLoad",
                     {{"a.xml", "<a/>"},
                      {s, stylesheet("text", "<xsl:value-of select=\"double:record('source')\"/>|"
                                             "<xsl:value-of select=\"double:record('stylesheet')\"/>")}},
                     {"a.xml", s, "out.txt"},
-                    output(settings_made + " load|" + settings_made + " AllowXsltScript=false load\r\n")},
+                    output(source_settings + " load|" + style_settings + " load\r\n")},
+      // A stylesheet's modules are read, by relative and absolute
+      // references, with and without parameters: without resolveExternals
+      // the component would fail the stylesheet.
+      with_modules("IncludeAndImportResolve", relative, {"a.xml", s, "out.txt"}),
+      with_modules("IncludeAndImportResolveWithParameters", relative, {"a.xml", s, "out.txt", "title=x"}),
+      with_modules("IncludeByPathAndImportByUrlResolve", absolute, {"a.xml", s, "out.txt"}),
+      with_modules("IncludeByPathAndImportByUrlResolveWithParameters", absolute, {"a.xml", s, "out.txt", "title=x"}),
+      // The stylesheet's own DTD is read as its modules are.
+      ComponentCase{"StylesheetEntityFromItsExternalDtdResolves",
+                    {{"a.xml", "<a/>"},
+                     {"style.dtd", "<!ENTITY sep \" / \">"},
+                     {s, "<!DOCTYPE xsl:stylesheet SYSTEM \"style.dtd\">\n" + stylesheet("text", "[&sep;]")}},
+                    {"a.xml", s, "out.txt"},
+                    output("[ / ]\r\n")},
       ComponentCase{"ScriptIsRefused",
                     {{"a.xml", "<a/>"}, {s, script_stylesheet(true)}},
                     {"a.xml", s, "out.txt"},
@@ -316,7 +487,7 @@ std::vector<ComponentCase> safety_cases() {
                     {{"a.xml", "<a/>"},
                      {s, stylesheet("text", "<xsl:value-of select=\"double:record('stylesheet')\"/>")}},
                     {"a.xml", s, "out.txt", "title=x"},
-                    output(settings_made + " AllowXsltScript=false load\r\n")},
+                    output(style_settings + " load\r\n")},
       ComponentCase{"ScriptIsRefusedWithParameters",
                     {{"a.xml", "<a/>"}, {s, script_stylesheet(true)}},
                     {"a.xml", s, "out.txt", "title=x"},
@@ -340,6 +511,11 @@ std::vector<ComponentCase> safety_cases() {
                      {s, bracketed}},
                     {"e.xml", s, "out.txt"},
                     report("e.xml(2):Reference to undefined entity 'e'.\r\n")},
+      // A DTD named over http: is the component's to fetch, were it read.
+      ComponentCase{"ExternalDtdOverHttpIsNotFetched",
+                    {{"e.xml", "<!DOCTYPE a SYSTEM \"http://example.com/a.dtd\">\n<a>text</a>"}, {s, bracketed}},
+                    {"e.xml", s, "out.txt"},
+                    output("[text]\r\n")},
       ComponentCase{"InternalEntitiesStay",
                     {{"e.xml", "<!DOCTYPE a [<!ENTITY e \"inner\">]>\n<a>&e;</a>"}, {s, bracketed}},
                     {"e.xml", s, "out.txt"},
@@ -381,6 +557,63 @@ std::vector<ComponentCase> safety_cases() {
                   report_starting("out.txt(0):can't write the output file: access denied; the new output is in out.txt."),
                   {{".plendrow-new", "[new]\r\n"}}),
   };
+}
+
+// The worker ended from outside while it writes its output, as a job ends
+// it with its front end, leaves no file: the system deletes the new file
+// with the handle of the process it closes. The double returns a large
+// result at once, so that the write lasts; the test waits until the new
+// file beside the output has grown, ends the worker, and counts a kill as
+// landing in the write when the worker had not put the output in place and
+// ended by that kill. Some kill must land, and none may leave a file.
+TEST(KilledWorker, LeavesNoFileBesideTheOutput) {
+  test_support::TempDir work;
+  const std::size_t lines = 32 * 1024;
+  std::string text = "<a>";
+  for (std::size_t i = 0; i < lines; ++i) text += std::string(1023, 'x') + "\n";
+  test_support::write_file(work.path() / "big.xml", text + "</a>");
+  test_support::write_file(work.path() / "s.xsl", stylesheet("text", "<xsl:value-of select=\"/\"/>"));
+  const std::uintmax_t grown = 1 << 20;  // of the 32 MB
+  const UINT kill_code = 77;
+  const int attempts = 4;
+  int landed = 0;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    // The worker run on its own, as the front end starts it.
+    std::wstring command = L"zemblat big.xml s.xsl big.txt";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION worker{};
+    ASSERT_TRUE(CreateProcessW(test_support::beside_test("zemblat.exe").c_str(), command.data(), nullptr, nullptr,
+                               FALSE, 0, nullptr, work.path().c_str(), &startup, &worker));
+    CloseHandle(worker.hThread);
+    // Until the new file beside the output has grown, or the worker ended
+    // on its own first.
+    bool killed_while_growing = false;
+    while (!killed_while_growing && WaitForSingleObject(worker.hProcess, 0) == WAIT_TIMEOUT) {
+      for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
+        std::string name = entry.path().filename().u8string();
+        std::error_code ignored;
+        if (name.rfind("big.txt.", 0) != 0 || name.find(".plendrow-new") == std::string::npos ||
+            std::filesystem::file_size(entry.path(), ignored) < grown)
+          continue;
+        killed_while_growing = TerminateProcess(worker.hProcess, kill_code) != FALSE;
+        break;
+      }
+    }
+    WaitForSingleObject(worker.hProcess, INFINITE);
+    DWORD exit_code = 0;
+    GetExitCodeProcess(worker.hProcess, &exit_code);
+    CloseHandle(worker.hProcess);
+    bool put_in_place = std::filesystem::exists(work.path() / "big.txt");
+    if (killed_while_growing && exit_code == kill_code && !put_in_place) ++landed;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path()))
+      EXPECT_EQ(entry.path().filename().u8string().find(".plendrow-"), std::string::npos)
+          << entry.path().filename().u8string() << " was left";
+    std::filesystem::remove(work.path() / "big.txt");
+  }
+  std::printf("kills that landed in the write: %d of %d\n", landed, attempts);
+  EXPECT_GT(landed, 0) << "no kill came while the output was being written";
 }
 
 class ComponentDoubleTest : public testing::TestWithParam<ComponentCase> {};

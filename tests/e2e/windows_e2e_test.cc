@@ -136,6 +136,30 @@ TEST_F(WindowsFrontEndTest, ParameterSetTwiceStopsTheRunBeforeAnythingIsTouched)
   EXPECT_FALSE(worker_ran());
 }
 
+// The component has no search path: --path is refused in words, and so is
+// an option plendrow does not know, before the worker starts.
+TEST_F(WindowsFrontEndTest, SearchPathAndUnknownOptionsStopTheRunBeforeAnythingIsTouched) {
+  install_worker(bin_);
+  struct Refused {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  for (const Refused& refused :
+       {Refused{{"a.xml", "b.xsl", "c.html", "--path", "build;src"},
+                "can't use --path: on Windows the system's XML DOM component reads the documents, and it has no "
+                "search path\r\n"},
+        Refused{{"a.xml", "b.xsl", "c.html", "a=1", "--path=build"},
+                "can't use --path: on Windows the system's XML DOM component reads the documents, and it has no "
+                "search path\r\n"},
+        Refused{{"a.xml", "b.xsl", "c.html", "--nonet"}, "can't use --nonet: plendrow has no option --nonet\r\n"}}) {
+    auto result = run(refused.arguments);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, refused.message);
+    EXPECT_FALSE(worker_ran());
+  }
+}
+
 // CreateProcess takes at most 32,767 units, the terminating NUL included. The
 // front end, started as "p", has a command line six units shorter than the
 // worker's, which starts with "zemblat", so that its own always fits.

@@ -308,6 +308,7 @@ TEST_P(OutputFailureTest, IsReportedForTheOutputPath) {
   write("a.xml", names_xml);
   write("s.xsl", names_as_text);
   fs::create_directories(work_ / "a directory");
+  write("a file", "");
   EXPECT_EQ(report_of("a.xml", "s.xsl", GetParam().output), GetParam().report);
   EXPECT_FALSE(fs::is_regular_file(work_ / fs::u8path(GetParam().output)));
   EXPECT_FALSE(in_work("nowhere"));
@@ -315,11 +316,23 @@ TEST_P(OutputFailureTest, IsReportedForTheOutputPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputFailureTest,
-    testing::Values(OutputFailureCase{"InAMissingDirectory", "nowhere\\out.html",
-                                      "nowhere\\out.html(0):can't create the output file: no such directory\r\n"},
+    testing::Values(OutputFailureCase{"BeneathAFile", "a file\\nowhere\\out.html",
+                                      "a file\\nowhere\\out.html(0):can't make the directory a file\\nowhere: "
+                                      "no such directory\r\n"},
                     OutputFailureCase{"IsADirectory", "a directory",
                                       "a directory(0):can't create the output file: it is a directory\r\n"}),
     [](const testing::TestParamInfo<OutputFailureCase>& info) { return std::string(info.param.name); });
+
+// The output's missing directories are made, with either separator; a run
+// that fails removes those it made.
+TEST_F(WindowsWorkerTest, MissingDirectoriesOfTheOutputAreMadeAndRemovedOnFailure) {
+  write("a.xml", names_xml);
+  write("s.xsl", names_as_text);
+  transform("a.xml", "s.xsl", "sub\\deeper/" + cjk + "\\out.txt");
+  EXPECT_EQ(read("sub/deeper/" + cjk + "/out.txt"), names_joined + "\r\n");
+  EXPECT_TRUE(is_report_line_about(report_of("missing.xml", "s.xsl", "gone\\deeper\\out.txt"), "missing.xml"));
+  EXPECT_FALSE(in_work("gone"));
+}
 
 // Real faults around an earlier output file: another program holding it
 // open, the read-only attribute. The earlier output stays as it was, the

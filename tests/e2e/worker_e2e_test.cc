@@ -337,11 +337,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "s.xsl(3):Recursion limit exceeded: xsl:value-of : could not compile select expression", ""}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(WorkerTest, OutputInAMissingDirectoryIsReportedForTheOutput) {
+// The missing directories of the output's path are made; one that cannot
+// be, beneath a file, is reported for the output.
+TEST_F(WorkerTest, OutputBeneathAFileIsReportedForTheOutput) {
   write("a.xml", "<a/>");
   write("s.xsl", stylesheet(copy_names));
-  EXPECT_EQ(report_of("a.xml", "s.xsl", "nowhere/out.html"),
-            "nowhere/out.html(0):can't create the output file: no such file or directory\n");
+  write("file", "");
+  EXPECT_EQ(report_of("a.xml", "s.xsl", "file/nowhere/out.html"),
+            "file/nowhere/out.html(0):can't create the output file: not a directory\n");
 }
 
 TEST_F(WorkerTest, FewerThanThreePathsIsReported) {

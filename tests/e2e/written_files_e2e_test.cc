@@ -110,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                     WrittenCase{"AbsoluteHrefBeneath", {"{dir}/site/sub/abs.xml"}},
                     WrittenCase{"EarlierFileReplaced", {"a.xml"},
                                 [](const fs::path& d) { write_file(d / "site/a.xml", "earlier"); }},
+                    // The query and the fragment are part of the name, and
+                    // escapes are unescaped: hrefs that differ after ? or #
+                    // write files of their own.
+                    WrittenCase{"QueryAndFragmentInTheName", {"q?x=1#frag", "q?x=2#frag", "q#f2", "t?", "u#"}},
+                    WrittenCase{"TheOutputsNameWithAQuery", {"out.html?v=1"}},
+                    WrittenCase{"EscapesUnescaped", {"p%20c%3Fd.txt", "s#x%23y", "sub/e%2Fscaped.xml"}},
+                    // Unescaped, the name would end in a slash: the href is
+                    // the name as it stands.
+                    WrittenCase{"EscapedSlashAtTheEndKeptAsGiven", {"r?y=%41%2F"}},
                     WrittenCase{"LinkThatStaysBeneathIsFollowed", {"alias/a.xml", "last.xml"},
                                 [](const fs::path& d) {
                                   fs::create_directory(d / "site/sub");
@@ -195,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       write_file(d / "site/read.xml", "<read/>");
                       write_file(d / "site/doc.xml", "<!DOCTYPE doc [<!ENTITY e SYSTEM \"read.xml\">]><doc>&e;</doc>");
                     }},
-        RefusedCase{"TheOutput", "out.html", "site/out.html", "it is the output file", "site/out.html",
+        RefusedCase{"TheOutputBesideAMainResult", "out.html", "site/out.html",
+                    "it is the output file, and the main result is not empty", "site/out.html",
                     [](const fs::path& d) { write_file(d / "site/out.html", "earlier"); }},
         RefusedCase{"AFifo", "fifo", "site/fifo", "it is not a regular file", "site/fifo",
                     [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "site/fifo").c_str(), 0666), 0); }},
@@ -233,13 +243,24 @@ TEST_F(WrittenFilesTest, FileWrittenBeforeAFailureStaysWhole) {
   EXPECT_TRUE(site.empty()) << site.begin()->first;
 }
 
-TEST_F(WrittenFilesTest, OutputInAMissingDirectoryWritesNothing) {
+// The output's directory is made, as xsltproc makes it, and the files the
+// stylesheet writes go beneath it.
+TEST_F(WrittenFilesTest, OutputInAMissingDirectoryHasTheWrittenFilesBeside) {
   write("s.xsl", writer_of({"a.xml"}));
   write("doc.xml", "<doc/>");
   auto result = run_process({PLENDROW_PATH, "doc.xml", "s.xsl", "nowhere/out.html"}, dir());
-  EXPECT_EQ(result.out, "s.xsl(3):can't write nowhere/a.xml: can't open the output file's directory: "
-                        "no such file or directory\n");
-  EXPECT_FALSE(fs::exists(path_of("nowhere")));
+  EXPECT_EQ(result.out + result.err, "");
+  test_support::TempDir oracle;
+  write_file(oracle.path() / "s.xsl", writer_of({"a.xml"}));
+  write_file(oracle.path() / "doc.xml", "<doc/>");
+  auto expected = run_process({"xsltproc", "--nonet", "-o", "nowhere/out.html", "s.xsl", "doc.xml"},
+                              oracle.path().string());
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+  auto wanted = test_support::file_tree(oracle.path());
+  wanted["nowhere/out.html"] += "\r\n";
+  auto written = test_support::file_tree(dir_.path());
+  written.erase("site/doc.xml");  // the fixture's
+  EXPECT_EQ(written, wanted);
 }
 
 }  // namespace

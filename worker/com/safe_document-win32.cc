@@ -25,8 +25,16 @@ DocumentSetup create_safe_document(const wchar_t* prog_id, DocumentRole role, IX
   if (FAILED(hr)) return failed("can't create the XML DOM component", hr);
   hr = (*document)->put_async(VARIANT_FALSE);
   if (FAILED(hr)) return failed("can't make the XML DOM component load synchronously", hr);
-  hr = (*document)->put_resolveExternals(VARIANT_FALSE);
-  if (FAILED(hr)) return failed("can't make the XML DOM component leave external resources unread", hr);
+  // The same property decides whether a stylesheet's xsl:import and
+  // xsl:include are read at all: the stylesheet resolves them, as a program
+  // reads its own modules, and only the source is kept to its own text.
+  if (role == DocumentRole::source) {
+    hr = (*document)->put_resolveExternals(VARIANT_FALSE);
+    if (FAILED(hr)) return failed("can't make the XML DOM component leave external resources unread", hr);
+  } else {
+    hr = (*document)->put_resolveExternals(VARIANT_TRUE);
+    if (FAILED(hr)) return failed("can't make the XML DOM component read the stylesheet's modules", hr);
+  }
   hr = (*document)->put_validateOnParse(VARIANT_FALSE);
   if (FAILED(hr)) return failed("can't make the XML DOM component load without validating", hr);
   // A denial-of-service bound, not a safety setting: where the component

@@ -10,6 +10,7 @@
 #include "catalog_lookup.h"
 #include "file_input.h"
 #include "platform/system_error.h"
+#include "search_path.h"
 #include "text_trimming.h"
 
 namespace engine {
@@ -121,7 +122,7 @@ struct Loaded {
 // Reads a resource as libxml2's own loader would: a local file that is
 // there is read as it is; anything else is looked up in the catalogs, first
 // as an identifier and then as a URI. What remains a network name is
-// refused.
+// refused. What none of that reads, the search path may have.
 Loaded load_input(const char* url, const char* id, xmlParserCtxtPtr context) {
   platform::SystemError error{ENOENT};
   bool local_tried = false;
@@ -149,6 +150,7 @@ Loaded load_input(const char* url, const char* id, xmlParserCtxtPtr context) {
   if (look_up && !resource.empty()) {
     if (auto mapped = catalog_uri_for(resource.c_str(), context)) loaded.input = attempt(*mapped);
   }
+  if (loaded.input == nullptr) loaded.input = open_from_search_path(context, url);
   if (loaded.input == nullptr) {
     std::string name = url != nullptr ? display_name(url) : std::string(id != nullptr ? id : "");
     loaded.reason = "can't load " + name + ": " +
@@ -269,7 +271,12 @@ Parsed parse_file(const std::string& path, int options, DiagnosticLog* log) {
       parsed.refusal = Description{0, names_a_place(scheme) ? std::move(loaded.reason)
                                                             : "can't open the file: " + platform::describe(error)};
   } else if (input == nullptr) {
-    parsed.refusal = Description{0, "can't open the file: " + platform::describe(error)};
+    input = open_from_search_path(context, path.c_str());
+    if (input != nullptr) {
+      url = input->filename;
+    } else {
+      parsed.refusal = Description{0, "can't open the file: " + platform::describe(error)};
+    }
   }
   if (input != nullptr) {
     log->set_document(input->filename);

@@ -11,6 +11,7 @@
 #include "file_input.h"
 #include "memory.h"
 #include "resource_loading.h"
+#include "search_path.h"
 #include "written_documents.h"
 
 namespace engine {
@@ -19,11 +20,12 @@ const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_L
 
 namespace {
 
-// A network name is read only when the catalogs map it to a local file,
-// which the entity loader then reads; libxslt asks before the loader would.
+// A network name is read only when the catalogs map it to a local file, or
+// the search path has one for it, which the entity loader then reads;
+// libxslt asks before the loader would.
 int read_network_if_catalogued(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url) {
   try {
-    return catalog_maps_to_a_local_file(url) ? 1 : 0;
+    return catalog_maps_to_a_local_file(url) || in_search_path(url) ? 1 : 0;
   } catch (...) {
     return 0;
   }

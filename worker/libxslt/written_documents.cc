@@ -1,6 +1,9 @@
 #include "written_documents.h"
 
+#include <cerrno>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <libxml/uri.h>
 #include <libxml/xmlIO.h>
@@ -8,6 +11,7 @@
 
 #include "file_input.h"
 #include "files_read.h"
+#include "output_directories.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
 #include "report_file.h"
@@ -19,6 +23,8 @@ namespace {
 
 const char outside_rule[] = "a stylesheet may write files only beside and beneath its output file";
 const char network_rule[] = "a stylesheet may write only local files";
+
+struct WrittenFile;
 
 }  // namespace
 
@@ -34,6 +40,10 @@ struct WrittenDocuments::Run {
   std::optional<platform::Location> report_location;
   xsltTransformContextPtr context = nullptr;
   std::optional<int> state_before_output_check;
+  // The document written under the output file's own name, complete, and
+  // the instruction that wrote it: the output, if the main result is empty.
+  std::unique_ptr<WrittenFile> output_document;
+  xmlNodePtr output_instruction = nullptr;
 };
 
 namespace {
@@ -51,59 +61,90 @@ std::optional<platform::Location> location_of(const std::string& path) {
   return location;
 }
 
+// How place() ended: found, refused by the rules above, or failed for a
+// reason of the system's (a directory in the way, a missing permission).
+enum class Placement { found, refused, failed };
+
 // Finds where `path`, as libxslt resolved it, is written; `*shown` is how a
-// report names it, `*why` why it may not be written.
-bool place(WrittenDocuments::Run& run, const std::string& path, platform::ConfinedFile* file, std::string* shown,
-           std::string* why) {
+// report names it, `*why` why it may not be written, `*is_output` whether it
+// is the output file's own name.
+Placement place(WrittenDocuments::Run& run, const std::string& path, platform::ConfinedFile* file,
+                std::string* shown, std::string* why, bool* is_output) {
   *shown = path;
   if (!run.usable) {
     *why = "the current directory can't be read";
-    return false;
+    return Placement::failed;
   }
   std::string absolute = !path.empty() && path[0] == '/' ? path : run.current + "/" + path;
   std::optional<std::string> relative = relative_beneath(run.directory, absolute);
   if (!relative) {
     *why = outside_rule;
-    return false;
+    return Placement::refused;
   }
   *shown = run.prefix + *relative;
   platform::SystemError error;
-  if (!run.beneath.is_open() && !run.beneath.open(run.prefix.empty() ? "." : run.prefix, &error)) {
+  std::string directory = run.prefix.empty() ? "." : run.prefix;
+  if (!run.beneath.is_open() && !run.beneath.open(directory, &error) &&
+      !(output_directories().make_again(run.prefix) && run.beneath.open(directory, &error))) {
     *why = "can't open the output file's directory: " + platform::describe(error);
-    return false;
+    return Placement::failed;
   }
+  // Where the output's directory was made again, it is known only now.
+  if (!run.output_location) run.output_location = location_of(run.output_absolute);
   if (!run.beneath.find_file(*relative, file, &error)) {
-    *why = error.code == platform::leads_outside ? outside_rule : platform::describe(error);
-    return false;
+    bool outside = error.code == platform::leads_outside;
+    *why = outside ? outside_rule : platform::describe(error);
+    return outside ? Placement::refused : Placement::failed;
   }
-  if (run.output_location && file->location() == *run.output_location) {
-    *why = "it is the output file";
-  } else if (run.report_location && file->location() == *run.report_location) {
+  if (run.report_location && file->location() == *run.report_location) {
     *why = "it is the report file";
   } else if (file->exists() && was_read(file->identity())) {
     *why = "this run has read it";
   } else {
-    return true;
+    // A page that the stylesheet writes under the output's own name, as
+    // DocBook's man pages do when the build names the page as the output,
+    // is the output, once the main result turns out empty.
+    *is_output = run.output_location && file->location() == *run.output_location;
+    return Placement::found;
   }
-  return false;
+  return Placement::refused;
 }
 
-// The path that a URL of a written document names on this machine: a
-// plain path or a file: URL without another host. libxslt's check reads it
-// the same way (xmlParseURI, which unescapes the path).
-bool local_path(const char* url, std::string* path) {
-  xmlURIPtr uri = xmlParseURI(url);
-  if (uri == nullptr) {
-    *path = url;
-    return true;
+// A file: URL's path, where "file://localhost" or "file://" starts it, as
+// libxml2's own file output takes it; any other text as it is.
+std::string file_path(const std::string& text) {
+  for (const char* start : {"file://localhost", "file://", "file:"}) {
+    std::size_t length = std::char_traits<char>::length(start);
+    if (text.size() > length && text[length] == '/' &&
+        xmlStrncasecmp(BAD_CAST text.c_str(), BAD_CAST start, static_cast<int>(length)) == 0)
+      return text.substr(length);
   }
-  bool local = (uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0) &&
-               (uri->server == nullptr || uri->server[0] == '\0' ||
-                xmlStrcasecmp(BAD_CAST uri->server, BAD_CAST "localhost") == 0) &&
-               uri->path != nullptr;
-  if (local) *path = uri->path;
-  xmlFreeURI(uri);
-  return local;
+  return text;
+}
+
+// The names that a URL of a written document gives the file on this
+// machine, in the order that libxml2's own output by file name tries them
+// (xmlOutputBufferCreateFilename), as xsltproc writes it: the whole URL
+// unescaped, its query and fragment too ("q?x=1#top" is a file of that
+// name), and then the URL as it is. False for a URL that names another
+// machine, or no file.
+bool written_names(const char* url, std::vector<std::string>* names) {
+  xmlURIPtr uri = xmlParseURI(url);
+  if (uri != nullptr) {
+    bool local = (uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0) &&
+                 (uri->server == nullptr || uri->server[0] == '\0' ||
+                  xmlStrcasecmp(BAD_CAST uri->server, BAD_CAST "localhost") == 0) &&
+                 uri->path != nullptr;
+    xmlFreeURI(uri);
+    if (!local) return false;
+    // Only a URL that parses is unescaped, as libxml2 does it: "%00" ends the name there.
+    char* unescaped = xmlURIUnescapeString(url, 0, nullptr);
+    if (unescaped != nullptr) names->push_back(file_path(unescaped));
+    xmlFree(unescaped);
+  }
+  std::string as_given = file_path(url);
+  if (names->empty() || names->front() != as_given) names->push_back(as_given);
+  return true;
 }
 
 // One written document while libxml2 writes it.
@@ -113,6 +154,7 @@ struct WrittenFile {
   std::string shown;
   xmlOutputBufferPtr buffer = nullptr;
   bool failed = false;
+  bool is_output = false;  // put in place by the run, as the output
 };
 
 // C callbacks of libxml2's output buffer: nothing may throw through them.
@@ -139,6 +181,10 @@ int close_document(void* context) {
   if (written->failed || written->buffer->error != 0) return -1;
   if (active_run != nullptr && active_run->context != nullptr && active_run->context->state != XSLT_STATE_OK)
     return 0;
+  if (written->is_output) {
+    if (active_run != nullptr) active_run->output_document = std::move(written);
+    return 0;
+  }
   platform::SystemError error;
   if (written->file.commit(&error)) return 0;
   try {
@@ -148,22 +194,53 @@ int close_document(void* context) {
   return -1;
 }
 
+// Starts the new file at `path`. Its name is opened as it stands, never
+// followed: a link put there since place() found it is found again, and
+// followed only while it leads to a place beneath.
+Placement start_at(WrittenDocuments::Run& run, const std::string& path, WrittenFile* written, std::string* why) {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    Placement placed = place(run, path, &written->place, &written->shown, why, &written->is_output);
+    if (placed != Placement::found) return placed;
+    platform::SystemError error;
+    if (written->file.create_entry(written->place.directory_handle(), written->place.location().name, &error))
+      return Placement::found;
+    *why = platform::describe(error);
+    if (error.code != ELOOP) break;
+  }
+  return Placement::failed;
+}
+
+// Starts the file of the first of `names` that the system lets the worker
+// make; one that the rules refuse ends the search. A failure is reported
+// for the first name, the one that xsltproc would have written.
+bool start_written_file(WrittenDocuments::Run& run, const std::vector<std::string>& names, WrittenFile* written) {
+  std::string shown, why;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string reason;
+    Placement placed = start_at(run, names[i], written, &reason);
+    if (placed == Placement::found) return true;
+    if (i == 0) {
+      shown = written->shown;
+      why = reason;
+    }
+    if (placed == Placement::refused) break;
+  }
+  report(run.context, shown, why);
+  return false;
+}
+
 xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandlerPtr encoder, int) {
   try {
     if (active_run != nullptr && url != nullptr) {
       auto written = std::make_unique<WrittenFile>();
-      std::string path, why;
-      platform::SystemError error;
-      if (!local_path(url, &path)) {
+      std::vector<std::string> names;
+      if (!written_names(url, &names)) {
         report(active_run->context, url, network_rule);
-      } else if (!place(*active_run, path, &written->place, &written->shown, &why)) {
-        report(active_run->context, written->shown, why);
-      } else if (!written->file.create_at(written->place.directory_handle(), written->place.location().name,
-                                          &error)) {
-        report(active_run->context, written->shown, platform::describe(error));
-      } else {
+      } else if (start_written_file(*active_run, names, written.get())) {
         xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(write_document, close_document, written.get(), encoder);
         if (buffer != nullptr) {
+          if (written->is_output && active_run->context != nullptr)
+            active_run->output_instruction = active_run->context->inst;
           written->buffer = buffer;
           written.release();
           return buffer;
@@ -187,11 +264,21 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     if (active_run == nullptr || path == nullptr) return 0;
     // Once the transformation is done, libxslt asks too whether the output
     // file may be written: the worker writes that one itself, through its own
-    // writer, and the document writer refuses it to a stylesheet.
-    if (path == active_run->output_absolute) return 1;
+    // writer, and a page the stylesheet writes under its name is held back
+    // (WrittenDocuments::check_output_clash).
+    if (path == active_run->output_absolute) {
+      // A page written under the output's name needs its directory now.
+      output_directories().make_again(active_run->prefix);
+      return 1;
+    }
     platform::ConfinedFile file;
     std::string shown, why;
-    if (place(*active_run, path, &file, &shown, &why)) return 1;
+    bool is_output = false;
+    if (place(*active_run, path, &file, &shown, &why, &is_output) == Placement::found) return 1;
+    // libxslt asks with the URL's path alone, without its query and
+    // fragment, which the file's name holds: once the directories on the
+    // way are there, the writer judges the name it writes.
+    if (file.directory_handle() != -1) return 1;
     report(context, shown, why);
   } catch (...) {
   }
@@ -247,6 +334,28 @@ const char* WrittenDocuments::output_url() const { return run_->output_url.c_str
 
 int WrittenDocuments::state_without_output_check(int state) const {
   return run_->state_before_output_check ? *run_->state_before_output_check : state;
+}
+
+void WrittenDocuments::check_output_clash(xmlDocPtr result) {
+  Run& run = *run_;
+  if (run.output_document == nullptr || result == nullptr || result->children == nullptr || run.context == nullptr)
+    return;
+  // Both would be the output: xsltproc would write the one over the other.
+  xsltTransformError(run.context, nullptr, run.output_instruction,
+                     "can't write %s: it is the output file, and the main result is not empty\n",
+                     run.output_document->shown.c_str());
+  run.context->state = XSLT_STATE_ERROR;
+  run.output_document.reset();
+}
+
+bool WrittenDocuments::wrote_output() const { return run_->output_document != nullptr; }
+
+bool WrittenDocuments::put_output_in_place(platform::SystemError* error, std::string* kept) {
+  std::unique_ptr<WrittenFile> written = std::move(run_->output_document);
+  if (written == nullptr) return false;
+  if (written->file.commit(error)) return true;
+  *kept = written->file.kept();
+  return false;
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include <libxslt/security.h>
 #include <libxslt/xsltInternals.h>
 
+#include "platform/system_error.h"
+
 namespace engine {
 
 /// The security check for writing a file, which libxslt calls with the path
@@ -52,6 +54,17 @@ class WrittenDocuments {
   /// output file may be written, failed for want of its directory: the
   /// worker's own writer reports that, naming the output file.
   int state_without_output_check(int state) const;
+  /// Once the transformation has made `result`, while it is still watched:
+  /// a document that the stylesheet wrote under the output file's own name
+  /// is the output only when the main result is empty; when it is not, that
+  /// is an error of the transformation, at the instruction that wrote it.
+  void check_output_clash(xmlDocPtr result);
+  /// Whether the stylesheet wrote the output (see check_output_clash).
+  bool wrote_output() const;
+  /// Puts that document in place as the output file, as it was written.
+  /// False with `*error`, and `*kept` as ReplacementFile::kept says, when it
+  /// cannot.
+  bool put_output_in_place(platform::SystemError* error, std::string* kept);
 
   struct Run;
 

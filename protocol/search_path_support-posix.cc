@@ -1,0 +1,3 @@
+#include "search_path_support.h"
+
+std::optional<std::string> search_path_refusal() { return std::nullopt; }
