@@ -12,6 +12,7 @@ endif()
 # Linux itself (namespaces, /proc) still run.
 option(PLENDROW_PORTABLE_POSIX "Build the portable POSIX forms of what only Linux has, even on Linux" OFF)
 if(PLENDROW_LINUX AND NOT PLENDROW_PORTABLE_POSIX)
+  set(PLENDROW_LINUX_FORMS ON)
   # The running program's file from /proc/self/exe, nameless output files
   # (O_TMPFILE), directories opened for lookups alone (O_PATH), the
   # parent-death signal, and paths that the kernel keeps beneath a directory
@@ -23,6 +24,7 @@ if(PLENDROW_LINUX AND NOT PLENDROW_PORTABLE_POSIX)
     ${PROJECT_SOURCE_DIR}/platform/linux/open_beneath-linux.cc
     ${PROJECT_SOURCE_DIR}/platform/linux/process_lifetime-linux.cc)
 else()
+  set(PLENDROW_LINUX_FORMS OFF)
   set(PLENDROW_POSIX_SYSTEM_SOURCES
     ${PROJECT_SOURCE_DIR}/platform/posix/anonymous_file-posix.cc
     ${PROJECT_SOURCE_DIR}/platform/posix/executable_path-posix.cc
