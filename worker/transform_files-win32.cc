@@ -13,9 +13,10 @@
 #include "error_info.h"
 #include "file_url.h"
 #include "output_writer.h"
+#include "platform/wide_text.h"
 #include "report_file.h"
 #include "safe_document.h"
-#include "text_conversion.h"
+#include "utf8_output.h"
 #include "xslt_processor.h"
 
 namespace {
@@ -53,8 +54,8 @@ std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRol
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
-  std::wstring url = file_url(widen(path));
-  if (url.empty()) url = widen(path);
+  std::wstring url = file_url(platform::widen(path));
+  if (url.empty()) url = platform::widen(path);
   Variant source;
   V_BSTR(&source.get()) = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
@@ -67,7 +68,7 @@ std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRol
   Bstr reason;
   hr = read_parse_error(*document, &line, &reason);
   if (FAILED(hr)) return component_failure(path, "can't read why the document did not load", hr);
-  return ReportLine{path, line, narrow(reason.get(), reason.length())};
+  return ReportLine{path, line, platform::narrow({reason.get(), reason.length()})};
 }
 
 // Whether a reason says anything: the component's may be no more than a line
@@ -85,7 +86,7 @@ ReportLine transform_failure(const std::string& description, const std::string& 
   LONG line = 0;
   Bstr reason;
   if (SUCCEEDED(read_parse_error(style_document, &line, &reason))) {
-    std::string text = narrow(reason.get(), reason.length());
+    std::string text = platform::narrow({reason.get(), reason.length()});
     if (holds_text(text)) return ReportLine{style_path, line, text};
   }
   return component_failure(style_path, "the transformation failed", failure);

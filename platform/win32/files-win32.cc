@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/device_names.h"
-#include "wide_text.h"
+#include "platform/wide_text.h"
 
 namespace platform {
 
@@ -31,24 +31,16 @@ bool write_all(HANDLE file, const char* bytes, std::size_t size, SystemError* er
   return true;
 }
 
-std::wstring full_path(const std::wstring& path) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  return full;
-}
-
 // The path in the form that no length limit applies to: absolute, and
 // "\\?\" before it ("\\?\UNC\" for a share), which the wide functions take
 // as it stands. GetFullPathNameW has already made of it what the system's
 // path rules make of a plain path, so nothing else changes. The new file's
 // and the backup's names are longer than the target's, so a target that
-// nears MAX_PATH needs this even where the system lifts the limit.
+// nears MAX_PATH needs this even where the system lifts the limit. A path
+// that cannot be made absolute stays as it is, for the system to refuse.
 std::wstring long_form(const std::string& path) {
-  std::wstring full = full_path(widen(path));
+  std::wstring wide = widen(path);
+  std::wstring full = full_path(wide).value_or(wide);
   if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0) return full;
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return L"\\\\?\\" + full;

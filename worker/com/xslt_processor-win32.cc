@@ -1,8 +1,8 @@
 #include "xslt_processor.h"
 
 #include "error_info.h"
-#include "text_conversion.h"
 #include "interface_ids.h"
+#include "platform/wide_text.h"
 
 // Version-independent, as "Microsoft.XMLDOM" is: the same generation of the
 // component serves all three.
@@ -22,7 +22,7 @@ HRESULT create_template(IXSLTemplate** object) {
 // A BSTR of `text`, converted from the system code page; false when memory
 // ran out.
 bool put_text(const std::string& text, BSTR* out) {
-  std::wstring wide = widen(text);
+  std::wstring wide = platform::widen(text);
   *out = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
   return *out != nullptr;
 }
