@@ -22,6 +22,7 @@
 #include "output_writer.h"
 #include "result_output.h"
 #include "stylesheet_checks.h"
+#include "stylesheet_parameter.h"
 #include "stylesheet_parameters.h"
 #include "written_documents.h"
 
@@ -150,7 +151,8 @@ std::optional<ReportLine> transform(const std::string& style_path, const std::st
 std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters) {
+                                          const std::vector<std::string>& settings) {
+  std::vector<StylesheetParameter> parameters = parameters_of(settings);
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {

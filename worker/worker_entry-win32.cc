@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/wide_text.h"
 #include "split_arguments.h"
 #include "worker_main.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  // Every token: the paths, and any number of stylesheet parameters after them.
-  std::vector<std::wstring> tokens = split_arguments(text_after_program_name(GetCommandLineW()), all_tokens);
-  std::vector<std::string> arguments;
-  for (const std::wstring& token : tokens) arguments.push_back(platform::narrow(token));
-  arguments[0] = "zemblat";
+  // Every token: the paths, and any number of stylesheet parameters after
+  // them, kept wide, as the component takes them.
+  std::vector<std::wstring> arguments = split_arguments(text_after_program_name(GetCommandLineW()), all_tokens);
+  arguments[0] = L"zemblat";
   return worker_main(arguments);
 }

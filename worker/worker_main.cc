@@ -3,10 +3,9 @@
 #include <optional>
 
 #include "report_channel.h"
-#include "stylesheet_parameter.h"
 #include "transform_files.h"
 
-int worker_main(const std::vector<std::string>& arguments) {
+int worker_main(const std::vector<platform::NativeText>& arguments) {
   // First of all: a worker started on its own has its report file from its
   // start on, and one whose front end has ended already does nothing.
   if (!open_report_channel()) return 1;
@@ -15,8 +14,8 @@ int worker_main(const std::vector<std::string>& arguments) {
     failure = ReportLine{"zemblat", 0,
                          "three paths are expected: the source, the stylesheet and the output file"};
   } else {
-    std::vector<std::string> settings(arguments.begin() + 4, arguments.end());
-    failure = transform_files(arguments[1], arguments[2], arguments[3], parameters_of(settings));
+    std::vector<platform::NativeText> settings(arguments.begin() + 4, arguments.end());
+    failure = transform_files(arguments[1], arguments[2], arguments[3], settings);
   }
   if (failure) write_report_line(*failure);
   return close_report_channel() ? 0 : 1;

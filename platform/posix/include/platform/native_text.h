@@ -1,0 +1,11 @@
+// The text in which the system hands a program its arguments: on POSIX the
+// bytes of argv, which the system calls take as they stand.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+using NativeText = std::string;
+
+}  // namespace platform
