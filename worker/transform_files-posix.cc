@@ -20,6 +20,7 @@
 #include "library_setup.h"
 #include "memory.h"
 #include "output_writer.h"
+#include "refused_run.h"
 #include "result_output.h"
 #include "stylesheet_checks.h"
 #include "stylesheet_parameters.h"
@@ -109,6 +110,11 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
 // is told the output file.
 std::optional<ReportLine> transform(const std::string& style_path, const std::string& output_path,
                                     const std::vector<StylesheetParameter>& parameters) {
+  // Two names that are one only once the stylesheet's prefixes resolve have
+  // no one value, as a name given twice has none: refused as the front end
+  // refuses that, before anything is written.
+  if (auto repeated = engine::find_repeated_parameter(stylesheet, parameters))
+    throw RefusedRun{repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
   if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
   engine::WrittenDocuments written(output_path);
   engine::DiagnosticLog log(url_of(stylesheet->doc));

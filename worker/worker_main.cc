@@ -1,7 +1,11 @@
 #include "worker_main.h"
 
+#include <cstdio>
 #include <optional>
 
+#include "channel_hand_off.h"
+
+#include "refused_run.h"
 #include "report_channel.h"
 #include "stylesheet_parameter.h"
 #include "transform_files.h"
@@ -16,7 +20,13 @@ int worker_main(const std::vector<std::string>& arguments) {
                          "three paths are expected: the source, the stylesheet and the output file"};
   } else {
     std::vector<std::string> settings(arguments.begin() + 4, arguments.end());
-    failure = transform_files(arguments[1], arguments[2], arguments[3], parameters_of(settings));
+    try {
+      failure = transform_files(arguments[1], arguments[2], arguments[3], parameters_of(settings));
+    } catch (const RefusedRun& refused) {
+      std::fprintf(stderr, "%s\n", refused.message.c_str());
+      close_report_channel();
+      return protocol::refused_run_status;
+    }
   }
   if (failure) write_report_line(*failure);
   return close_report_channel() ? 0 : 1;
