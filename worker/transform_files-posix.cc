@@ -91,7 +91,7 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
   engine::DiagnosticLog log(url);
   {
     engine::DiagnosticCapture capture(&log);
-    engine::load_exslt_if_declared(style_document);
+    if (!engine::load_exslt_if_declared(style_document)) return report(path, log.first_error(""));
     stylesheet = xsltParseStylesheetDoc(style_document);
   }
   if (stylesheet == nullptr || stylesheet->errors > 0)

@@ -2,12 +2,16 @@
 // mounts and permissions are real even when the tests run as root: a private
 // mount namespace holds a full or read-only file system, and permission
 // faults run plendrow as an unprivileged user.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -24,6 +28,7 @@ namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::run_process;
 using test_support::write_file;
+using test_support::write_script;
 
 namespace {
 
@@ -496,6 +501,125 @@ TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndTheDeviceStays) {
   EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
   EXPECT_TRUE(fs::is_symlink(work_.path() / "out.txt"));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// Each message of a fault that no run of a sound system meets, made by that
+// fault. A parameter that libxslt refuses without a word ("a parameter
+// could not be set") has no such fault: libxslt 1.1.35 refuses one silently
+// only when its dictionary takes no name of 10,000,000 bytes, and the
+// kernel passes no argument longer than 128 KiB; a lack of memory there is
+// reported as such.
+TEST_F(FaultTest, EachFaultGivesItsOwnMessage) {
+  write_file(work_.path() / "exslt.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+             "xmlns:str='http://exslt.org/strings'><xsl:output method='text'/>"
+             "<xsl:template match='/'><xsl:value-of select=\"str:padding(3, 'x')\"/></xsl:template>"
+             "</xsl:stylesheet>");
+  fs::create_directory(work_.path() / "lib");
+  write_file(work_.path() / "lib/libexslt.so.0", "");
+  write_file(work_.path() / "latin1.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+             "<xsl:output method='text' encoding='ISO-8859-1'/><xsl:param name='t'/>"
+             "<xsl:template match='/'><xsl:value-of select='$t'/></xsl:template></xsl:stylesheet>");
+  struct Case {
+    const char* name;
+    std::string script;  // run by sh in the work directory, $PLENDROW naming the front end
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string cannot_print = "can't write the report to standard output\n";
+  const Case cases[] = {
+      // Descriptors 0 to 4 taken under a limit of 6 leave one: enough to
+      // load the program, which takes one at a time, and one short of a pipe.
+      {"NoDescriptorsForTheReportChannel",
+       "ulimit -n 6; exec 3</dev/null 4</dev/null 5>&-; exec \"$PLENDROW\" small.xml style.xsl out.txt", 1, "",
+       "can't make the report channel: too many open files\n"},
+      // A report line to print, and nowhere to print it.
+      {"StandardOutputOnAFullDevice", "\"$PLENDROW\" missing.xml style.xsl out.txt >/dev/full", 1, "",
+       cannot_print},
+      // A FIFO whose reader has gone; the caller ignores SIGPIPE, so the
+      // write fails rather than ending the front end.
+      {"StandardOutputAPipeThatNobodyReads",
+       "trap '' PIPE; mkfifo pipe; exec 4<>pipe 5>pipe 4<&-; rm pipe; "
+       "\"$PLENDROW\" missing.xml style.xsl out.txt >&5",
+       1, "", cannot_print},
+      // The dynamic loader finds libexslt.so.0 first where LD_LIBRARY_PATH
+      // says, and an empty file there is no library.
+      {"ExsltLibraryThatCannotBeLoaded", "LD_LIBRARY_PATH=\"$PWD/lib\" \"$PLENDROW\" small.xml exslt.xsl out.txt", 0,
+       "exslt.xsl(0):can't load the EXSLT library: " + (work_.path() / "lib/libexslt.so.0").string() +
+           ": file too short\n",
+       ""},
+      // A parameter's bytes that are not UTF-8, which libxml2's ISO-8859-1
+      // encoder cannot read; xsltproc says "I/O error : encoder error" and
+      // writes nothing either.
+      {"ResultThatTheOutputEncodingCannotTake",
+       "\"$PLENDROW\" small.xml latin1.xsl out.txt \"t=$(printf 'a\\377b')\"", 0,
+       "out.txt(0):the result could not be serialized\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(work_.path() / "out.txt", "earlier");
+    auto result = run_process({"sh", "-c", "PLENDROW=" + quoted(PLENDROW_PATH) + "\n" + c.script},
+                              work_.path().string());
+    EXPECT_EQ(result.exit_code, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(read_file(work_.path() / "out.txt"), "earlier");
+  }
+}
+
+// The report channel made to fail under the front end's read: another
+// process takes the front end's reading end by pidfd_getfd(2) and makes it
+// non-blocking, so that, once the report line is read and the worker holds
+// the channel open, the next read fails with EAGAIN. The worker is a
+// stand-in beside a copy of plendrow, which says where the front end and
+// its channel are and writes its line when told.
+TEST_F(FaultTest, ReportChannelThatFailsUnderTheReadIsReported) {
+  fs::create_directory(work_.path() / "bin");
+  fs::copy_file(PLENDROW_PATH, work_.path() / "bin/plendrow");
+  write_script(work_.path() / "bin/zemblat",
+               "readlink /proc/self/fd/\"$PLENDROW_REPORT_CHANNEL\" > channel.tmp && mv channel.tmp channel.txt\n"
+               "for i in $(seq 3000); do [ -e go ] && break; sleep 0.01; done\n"
+               "printf 'a.xml(1):bad\\r\\n' >&\"$PLENDROW_REPORT_CHANNEL\"\n"
+               // Holds the channel open until the front end has given up
+               // reading and waits for this process.
+               "for i in $(seq 3000); do [ \"$(cat /proc/$PPID/wchan)\" = do_wait ] && exit 0; sleep 0.01; done\n");
+  auto started = test_support::start_process({(work_.path() / "bin/plendrow").string(), "a.xml", "b.xsl", "c.html"},
+                                             work_.path().string());
+  fs::path channel_file = work_.path() / "channel.txt";
+  for (int i = 0; i < 3000 && !fs::exists(channel_file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string channel = read_file(channel_file);
+  channel = channel.substr(0, channel.find('\n'));
+  // The front end: the one process with the channel open that is not the worker.
+  pid_t front = -1;
+  int reading_end = -1;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ignored;
+    if (fs::read_symlink(entry.path() / "exe", ignored) != work_.path() / "bin/plendrow") continue;
+    for (const auto& fd : fs::directory_iterator(entry.path() / "fd", ignored)) {
+      if (fs::read_symlink(fd.path(), ignored).string() != channel) continue;
+      front = std::stoi(entry.path().filename().string());
+      reading_end = std::stoi(fd.path().filename().string());
+    }
+  }
+  ASSERT_NE(front, -1) << channel;
+  auto wchan = [&] { return read_file("/proc/" + std::to_string(front) + "/wchan"); };
+  for (int i = 0; i < 3000 && wchan().find("pipe_read") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(wchan().find("pipe_read"), std::string::npos) << wchan();
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, front, 0));
+  ASSERT_NE(pidfd, -1) << std::strerror(errno);
+  int taken = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, reading_end, 0));
+  ASSERT_NE(taken, -1) << std::strerror(errno);
+  ASSERT_EQ(fcntl(taken, F_SETFL, fcntl(taken, F_GETFL) | O_NONBLOCK), 0);
+  close(taken);
+  close(pidfd);
+  write_file(work_.path() / "go", "");
+  auto result = test_support::finish_process(std::move(started));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "a.xml(1):bad\n");
+  EXPECT_EQ(result.err, "can't read the report channel\n");
 }
 
 TEST_F(FaultTest, SourceOrStylesheetThatIsNoReadableFileGivesAReportLine) {
