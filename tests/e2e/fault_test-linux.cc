@@ -23,6 +23,7 @@
 #include "temp_dir.h"
 #include "test_process.h"
 #include "unprivileged_user.h"
+#include "write_watch.h"
 
 namespace fs = std::filesystem;
 using test_support::read_file;
@@ -211,16 +212,53 @@ TEST_F(FaultTest, FrontEndKilledAtOnceLeavesNoWorkerThatWritesLater) {
   EXPECT_EQ(listing(), fixtures_and({"many.xml", "slow.xsl"}));
 }
 
+// The kill tests below kill at points they have seen a run reach: a file
+// that the worker holds open for writing has grown to a given size. A file
+// counts as being written once it has 64 KiB, more than any earlier file
+// here holds. A kill landed during a write when the file it waited for was
+// still short of its whole text right after the kill was sent; each test
+// counts those and wants most of its kills to be.
+constexpr off_t being_written = 64 * 1024;
+
+// Watches the worker of the run in `directory` until the `index`th file it
+// writes (from 0, in the order they reach being_written) has `size` bytes,
+// then sends `signal_number` to `target`, or to the worker when `target` is
+// 0. Returns the size of the file whose text is `whole` bytes long right
+// after the kill was sent, or -1 when the run ended first.
+off_t kill_when_written(const fs::path& directory, std::size_t index, off_t size, pid_t target = 0) {
+  pid_t worker = test_support::wait_for_process("zemblat", directory);
+  if (worker == -1) return -1;
+  test_support::WriteWatch watch(worker);
+  while (watch.look()) {
+    std::vector<int> files = watch.grown(being_written);
+    if (files.size() <= index || test_support::WriteWatch::size_of(files[index]) < size) continue;
+    if (kill(target != 0 ? target : worker, SIGKILL) != 0) return -1;
+    return test_support::WriteWatch::size_of(files[index]);
+  }
+  return -1;
+}
+
+// The point of each of `runs` kills: sizes from being_written to nine tenths
+// of `whole`, evenly apart, so that each kill comes while the text is still
+// being written, however late it comes after the point was seen.
+off_t point_of(int run, int runs, std::size_t whole) {
+  return being_written +
+         static_cast<off_t>((whole * 9 / 10 - being_written) * static_cast<std::size_t>(run) / (runs - 1));
+}
+
 TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
   std::string complete = write_huge_source();
   ASSERT_NE(complete, "");
-  for (int delay_ms : {0, 10, 20, 40, 60, 80, 100, 150, 200, 300}) {
-    SCOPED_TRACE(delay_ms);
+  const int runs = 12;
+  int during_write = 0;
+  for (int run = 0; run < runs; ++run) {
+    off_t point = point_of(run, runs, complete.size());
+    SCOPED_TRACE("killed at " + std::to_string(point) + " bytes");
     write_file(work_.path() / "out.txt", "earlier");
-    run_process({"sh", "-c", quoted(PLENDROW_PATH) + " huge.xml style.xsl out.txt & front=$!; "
-                             "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
-                             "sleep " + std::to_string(delay_ms / 1000.0) + "; pkill -KILL -P $front -x zemblat; wait $front"},
-                work_.path().string());
+    auto started = test_support::start_process({PLENDROW_PATH, "huge.xml", "style.xsl", "out.txt"}, work_.path().string());
+    off_t killed_at = kill_when_written(work_.path(), 0, point);
+    test_support::finish_process(std::move(started));
+    during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
     std::string now = read_file(work_.path() / "out.txt");
     EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
     std::vector<std::string> names;
@@ -229,11 +267,12 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
     EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
     fs::remove(work_.path() / "plendrow.tmp");
   }
+  EXPECT_GE(during_write, runs * 3 / 4);
 }
 
 TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
   // Three files of 10 MB each, one in a directory made on the way; the
-  // worker is killed at points from its start to its end.
+  // worker is killed during the write of each.
   write_file(work_.path() / "huge.xml", source_of(100000));
   write_file(work_.path() / "writes.xsl",
              "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
@@ -255,71 +294,99 @@ TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
     for (const auto& name : written) complete[name] = read_file(work_.path() / "site" / name);
     ASSERT_EQ(complete["c.txt"].size(), 100000u * 100 + 1);
   }
-  for (int delay_ms : {0, 10, 25, 50, 75, 100, 125, 150, 200, 300}) {
-    SCOPED_TRACE(delay_ms);
-    fs::remove_all(work_.path() / "site");
-    fs::create_directory(work_.path() / "site");
-    write_file(work_.path() / "site/a.txt", "earlier");
-    write_file(work_.path() / "site/c.txt", "earlier");
-    run_process({"sh", "-c", quoted(PLENDROW_PATH) + " huge.xml writes.xsl site/out.txt & front=$!; "
-                             "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
-                             "sleep " + std::to_string(delay_ms / 1000.0) + "; pkill -KILL -P $front -x zemblat; wait $front"},
-                work_.path().string());
-    for (const auto& name : written) {
-      fs::path file = work_.path() / "site" / name;
-      bool earlier = name == "sub/b.txt" ? !fs::exists(file) : read_file(file) == "earlier";
-      EXPECT_TRUE(earlier || read_file(file) == complete[name]) << name << ": " << fs::file_size(file) << " bytes";
+  const int runs_per_file = 4;
+  int during_write = 0;
+  for (std::size_t file = 0; file < written.size(); ++file) {
+    for (int run = 0; run < runs_per_file; ++run) {
+      off_t point = point_of(run, runs_per_file, complete[written[file]].size());
+      SCOPED_TRACE(written[file] + " killed at " + std::to_string(point) + " bytes");
+      fs::remove_all(work_.path() / "site");
+      fs::create_directory(work_.path() / "site");
+      write_file(work_.path() / "site/a.txt", "earlier");
+      write_file(work_.path() / "site/c.txt", "earlier");
+      auto started =
+          test_support::start_process({PLENDROW_PATH, "huge.xml", "writes.xsl", "site/out.txt"}, work_.path().string());
+      off_t killed_at = kill_when_written(work_.path(), file, point);
+      test_support::finish_process(std::move(started));
+      during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete[written[file]].size();
+      for (const auto& name : written) {
+        fs::path path = work_.path() / "site" / name;
+        bool earlier = name == "sub/b.txt" ? !fs::exists(path) : read_file(path) == "earlier";
+        EXPECT_TRUE(earlier || read_file(path) == complete[name]) << name << ": " << fs::file_size(path) << " bytes";
+      }
+      for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site"))
+        EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
+      fs::remove(work_.path() / "plendrow.tmp");
     }
-    for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site"))
-      EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
-    fs::remove(work_.path() / "plendrow.tmp");
   }
+  EXPECT_GE(during_write, static_cast<int>(written.size()) * runs_per_file * 3 / 4);
 }
 
 TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole) {
   // Files that may be written but not replaced get the whole text copied in
   // at the end: a 0555 directory, and a sticky one of another user, where
   // the new file is made but cannot take the target's place. The worker ends
-  // with its front end, but never halfway through that copy.
+  // with its front end, but never halfway through that copy. The front end
+  // is killed while the worker writes the new text where it waits (the
+  // first file it writes), and while it copies that into the target (the
+  // second, where the target is written in place from its start).
   std::string complete = write_huge_source();
   ASSERT_NE(complete, "");
   std::vector<std::string> directories{"locked"};
   if (geteuid() == 0) directories.push_back("sticky");
   fs::permissions(work_.path(), fs::perms::all);
   std::vector<std::string> plendrow = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
-  std::string command;
-  for (const std::string& word : plendrow) command += quoted(word) + " ";
+  const int runs_per_phase = 5;
+  int during_write = 0;
+  int kills = 0;
   for (const std::string& directory : directories) {
     fs::path dir = work_.path() / directory;
     fs::create_directory(dir);
-    for (int delay_ms : {0, 20, 50, 100, 150, 200, 300}) {
-      SCOPED_TRACE(directory + " after " + std::to_string(delay_ms) + " ms");
-      fs::permissions(dir, fs::perms::all);
-      write_file(dir / "out.txt", "earlier");
-      fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                         fs::perms::others_exec));
-      fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
-                                                 : fs::perms::owner_read | fs::perms::owner_exec |
-                                                       fs::perms::group_read | fs::perms::group_exec |
-                                                       fs::perms::others_read | fs::perms::others_exec);
-      auto killed = run_process(
-          {"sh", "-c", command + "huge.xml style.xsl " + directory + "/out.txt & front=$!; "
-                       "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
-                       "worker=$(pgrep -P $front -x zemblat); sleep " + std::to_string(delay_ms / 1000.0) + "; "
-                       "kill -KILL $front; "
-                       // Ended: gone, or a zombie that nobody has reaped yet.
-                       "for i in $(seq 500); do case $(ps -o stat= -p \"${worker:-0}\") in ''|Z*) exit 0;; esac; "
-                       "sleep 0.01; done; echo worker still running; exit 1"},
-          work_.path().string());
-      EXPECT_EQ(killed.out, "");
-      std::string now = read_file(dir / "out.txt");
-      EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
-      std::vector<std::string> names;
-      for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-      EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
-      fs::remove(work_.path() / "plendrow.tmp");
+    for (std::size_t phase = 0; phase < 2; ++phase) {
+      for (int run = 0; run < runs_per_phase; ++run) {
+        off_t point = point_of(run, runs_per_phase, complete.size());
+        SCOPED_TRACE(directory + ", file " + std::to_string(phase) + " killed at " + std::to_string(point) + " bytes");
+        fs::permissions(dir, fs::perms::all);
+        write_file(dir / "out.txt", "earlier");
+        fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                           fs::perms::others_exec));
+        fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
+                                                   : fs::perms::owner_read | fs::perms::owner_exec |
+                                                         fs::perms::group_read | fs::perms::group_exec |
+                                                         fs::perms::others_read | fs::perms::others_exec);
+        std::vector<std::string> argv = plendrow;
+        argv.insert(argv.end(), {"huge.xml", "style.xsl", directory + "/out.txt"});
+        auto started = test_support::start_process(argv, work_.path().string());
+        // The front end: the worker's parent (setpriv execs it in place).
+        pid_t worker = test_support::wait_for_process("zemblat", work_.path());
+        ASSERT_NE(worker, -1);
+        std::ifstream stat_file("/proc/" + std::to_string(worker) + "/stat");
+        std::string pid_field, comm, state;
+        pid_t front = 0;
+        stat_file >> pid_field >> comm >> state >> front;
+        off_t killed_at = kill_when_written(work_.path(), phase, point, front);
+        auto killed = test_support::finish_process(std::move(started));
+        kills += killed_at >= 0;
+        during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
+        // Ended: gone, or a zombie that nobody has reaped yet; bounded only
+        // so that a failing test ends.
+        for (int i = 0; i < 5000; ++i) {
+          std::ifstream status("/proc/" + std::to_string(worker) + "/stat");
+          std::string ignored, worker_state;
+          if (!(status >> ignored >> ignored >> worker_state) || worker_state == "Z") break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(killed.out, "");
+        std::string now = read_file(dir / "out.txt");
+        EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+        fs::remove(work_.path() / "plendrow.tmp");
+      }
     }
   }
+  EXPECT_GE(during_write, static_cast<int>(directories.size()) * 2 * runs_per_phase * 3 / 4) << kills << " kills";
 }
 
 TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
@@ -530,10 +597,11 @@ TEST_F(FaultTest, EachFaultGivesItsOwnMessage) {
   };
   const std::string cannot_print = "can't write the report to standard output\n";
   const Case cases[] = {
-      // Descriptors 0 to 4 taken under a limit of 6 leave one: enough to
-      // load the program, which takes one at a time, and one short of a pipe.
+      // Descriptors 0 to 4 taken under a limit of 6 leave one (those the
+      // test's runner left open above it do not count): enough to load the
+      // program, which takes one at a time, and one short of a pipe.
       {"NoDescriptorsForTheReportChannel",
-       "ulimit -n 6; exec 3</dev/null 4</dev/null 5>&-; exec \"$PLENDROW\" small.xml style.xsl out.txt", 1, "",
+       "exec 3</dev/null 4</dev/null 5>&- && ulimit -n 6 && exec \"$PLENDROW\" small.xml style.xsl out.txt", 1, "",
        "can't make the report channel: too many open files\n"},
       // A report line to print, and nowhere to print it.
       {"StandardOutputOnAFullDevice", "\"$PLENDROW\" missing.xml style.xsl out.txt >/dev/full", 1, "",
