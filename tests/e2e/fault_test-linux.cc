@@ -370,12 +370,14 @@ TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole)
         during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
         // Ended: gone, or a zombie that nobody has reaped yet; bounded only
         // so that a failing test ends.
-        for (int i = 0; i < 5000; ++i) {
+        bool ended = false;
+        for (int i = 0; i < 5000 && !ended; ++i) {
           std::ifstream status("/proc/" + std::to_string(worker) + "/stat");
           std::string ignored, worker_state;
-          if (!(status >> ignored >> ignored >> worker_state) || worker_state == "Z") break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ended = !(status >> ignored >> ignored >> worker_state) || worker_state == "Z";
+          if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        EXPECT_TRUE(ended) << "worker still running";
         EXPECT_EQ(killed.out, "");
         std::string now = read_file(dir / "out.txt");
         EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -19,6 +20,8 @@ pid_t wait_for_process(const std::string& name, const std::filesystem::path& dir
 /// The regular files that a process holds open for writing, the file names
 /// and the nameless alike, each opened by the watch too when first seen, so
 /// that its size can still be read once the process has closed it or ended.
+/// Those its parent holds too are left out: its standard streams, and any
+/// file a test runner left open for it to inherit.
 class WriteWatch {
  public:
   explicit WriteWatch(pid_t pid) : pid_(pid) {}
@@ -37,6 +40,8 @@ class WriteWatch {
 
  private:
   pid_t pid_;
+  bool parent_looked_at_ = false;
+  std::vector<std::pair<dev_t, ino_t>> inherited_;  // the parent's files, by device and inode
   std::vector<int> held_;     // the watch's own descriptors of the files seen
   std::vector<int> reached_;  // those of held_ that grown() has given, in order
 };

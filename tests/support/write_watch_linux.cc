@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +27,22 @@ int access_mode(const fs::path& fdinfo) {
     return static_cast<int>(std::stol(octal, nullptr, 8)) & O_ACCMODE;
   }
   return -1;
+}
+
+// The regular files that `pid`'s parent holds open: what the process has
+// inherited, its standard streams and whatever the test's runner left open.
+std::vector<std::pair<dev_t, ino_t>> files_of_parent(const fs::path& process) {
+  std::ifstream stat_file(process / "stat");
+  std::string pid, command, state, parent;
+  std::vector<std::pair<dev_t, ino_t>> files;
+  if (!(stat_file >> pid >> command >> state >> parent)) return files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + parent + "/fd", error)) {
+    struct stat status;
+    if (stat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+      files.emplace_back(status.st_dev, status.st_ino);
+  }
+  return files;
 }
 
 bool same_file(int a, int b) {
@@ -59,10 +74,16 @@ WriteWatch::~WriteWatch() {
 
 bool WriteWatch::look() {
   fs::path process = "/proc/" + std::to_string(pid_);
+  if (!parent_looked_at_) {
+    inherited_ = files_of_parent(process);
+    parent_looked_at_ = true;
+  }
   std::error_code error;
+  // Unreadable for an instant while the process runs exec (a sanitized
+  // program runs itself again at its start); it has ended only once it is
+  // gone or a zombie.
   fs::directory_iterator descriptors(process / "fd", error);
-  if (error) return false;
-  for (const auto& entry : descriptors) {
+  for (const auto& entry : error ? fs::directory_iterator() : descriptors) {
     int mode = access_mode(process / "fdinfo" / entry.path().filename());
     if (mode != O_WRONLY && mode != O_RDWR) continue;
     // Opened through the link, as the process's own file whatever its name.
@@ -70,13 +91,17 @@ bool WriteWatch::look() {
     if (fd == -1) continue;
     struct stat status;
     bool known = std::any_of(held_.begin(), held_.end(), [&](int held) { return same_file(held, fd); });
-    if (known || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (known || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        std::find(inherited_.begin(), inherited_.end(), std::make_pair(status.st_dev, status.st_ino)) !=
+            inherited_.end()) {
       close(fd);
       continue;
     }
     held_.push_back(fd);
   }
-  return kill(pid_, 0) == 0;
+  std::ifstream stat_file(process / "stat");
+  std::string pid, command, state;
+  return stat_file >> pid >> command >> state && state != "Z";
 }
 
 std::vector<int> WriteWatch::grown(off_t least) {
