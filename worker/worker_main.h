@@ -9,7 +9,8 @@
 /// program's name) and the stylesheet parameters from those of the form
 /// name=value after them (any other is ignored), transforms, and writes the one report
 /// line of a failure. Returns 0 when the run ended with either the output
-/// file or the report line written, and 1 when not even the report channel
+/// file or the report line written, 1 when not even the report channel
 /// could be had or written, so that its missing line is not taken for
-/// success.
+/// success, and protocol::refused_run_status for a run it refused before it
+/// touched anything, having said why on standard error.
 int worker_main(const std::vector<std::string>& arguments);
