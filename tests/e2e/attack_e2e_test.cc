@@ -151,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         // libxml2 2.9.14 weighs each entity's expansion against what it has
         // read of the document (xmlParserEntityCheck) and stops at the first
         // that is out of all proportion, with XML_ERR_ENTITY_LOOP, which it
-        // words as a loop: here level 3, 10,000 bytes from a document of
-        // under a kilobyte, on line 8, long before level 9's 10 GB. Two
-        // levels, 1,000 bytes, stay below that bound and parse.
+        // words as a loop: here level 3, 10,000 bytes from the few hundred
+        // read so far, on line 8, long before level 9's 10 GB. Two levels,
+        // 1,000 bytes, are within that proportion and parse.
         AttackCase{"NestedParameterEntities",
                    [](const fs::path& d) { write_file(d / "pe.xml", parameter_entity_bomb(9)); },
                    {"pe.xml", "s.xsl", "out.txt"}, 0, "pe.xml(8):Detected an entity reference loop\n", "", "-",
