@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_forms.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "unprivileged_user.h"
@@ -181,7 +182,14 @@ TEST_P(WrittenFilesRaceTest, NothingOutsideChangesAndEachRefusalIsReportedAtItsW
       EXPECT_GE(at, 4) << result.out;
       EXPECT_LE(at, 3 + raced_writes) << result.out;
       EXPECT_EQ(line[2].str(), c.shown);
-      EXPECT_EQ(line[3].str(), outside_rule);
+      if (test_support::linux_forms) {
+        EXPECT_EQ(line[3].str(), outside_rule);
+      } else {
+        // Where no link is followed, the link met is the reason; one swapped
+        // back between the open and the look at what refused it is only
+        // "not a directory" any more.
+        EXPECT_TRUE(line[3] == test_support::portable_link_refusal || line[3] == "not a directory") << result.out;
+      }
     } else {
       ADD_FAILURE() << result.out;
     }
