@@ -1,13 +1,13 @@
 // Files that a stylesheet writes while another local user, who may write in
 // the output's directory, swaps names there for links to a place outside:
 // the final name of a written file, a directory on its way, the output's
-// own directory. The real programs run many times while a second process
-// (another user's, when the tests run as root) swaps; nothing outside is
-// ever made, replaced or changed, and a write that met a link leading out
-// is reported at its own instruction. Where the output's own directory is
-// swapped, the swaps go on until the run has ended, the output's writing
-// included: the run writes its output in the directory it began in, or
-// reports why it could not.
+// own directory and the output's own name. The real programs run many
+// times while a second process (another user's, when the tests run as
+// root) swaps; nothing outside is ever made, replaced or changed, and a
+// write that met a link leading out is reported at its own instruction.
+// Where the output's directory or name is swapped, the swaps go on until
+// the run has ended, the output's writing included: the run writes its
+// output in the directory it began in, or reports why it could not.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,7 +78,9 @@ struct RaceCase {
   std::string other;          // the link's target ("link") or the link's own name ("exchange")
   std::string shown;          // how a report line names the raced file
   bool refusals;              // whether a run can meet the link at all
-  bool output_raced = false;  // whether the output's own name is raced too
+  // Whether the swaps go on while the output is written: its directory's
+  // name swapped, or its own.
+  enum class Output { left, directory_raced, name_raced } output = Output::left;
 };
 
 void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
@@ -130,6 +132,7 @@ TEST_P(WrittenFilesRaceTest, NothingOutsideChangesAndEachRefusalIsReportedAtItsW
   auto outside_before = snapshot(dir_.path() / "outside");
   const std::regex refusal("site/s\\.xsl\\(([0-9]+)\\):can't write ([^:]*): (.*)\n");
   const std::regex output_failure("site/o/out\\.html\\(0\\):(.*)\n");
+  const bool output_raced = c.output != RaceCase::Output::left;
 
   int runs = 0, runs_changing_outside = 0, refused_runs = 0, outputs_outside = 0, outputs_failed = 0;
   long swaps = 0;
@@ -145,7 +148,7 @@ TEST_P(WrittenFilesRaceTest, NothingOutsideChangesAndEachRefusalIsReportedAtItsW
          {std::string(c.mode), (dir_.path() / c.swapped).string(), other, (site / "o/first.html").string(),
           (site / "ended").string()})
       swapper.push_back(argument);
-    if (!c.output_raced) swapper.push_back((site / "o/last.html").string());
+    if (!output_raced) swapper.push_back((site / "o/last.html").string());
     auto swapping = test_support::start_process(swapper, dir_.path().string());
     // The run starts once the swapper waits for its first write.
     auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -165,7 +168,17 @@ TEST_P(WrittenFilesRaceTest, NothingOutsideChangesAndEachRefusalIsReportedAtItsW
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.err, "");
     std::smatch line;
-    if (c.output_raced) {
+    if (c.output == RaceCase::Output::name_raced) {
+      // The output is written, and then swapped away by the other user; or
+      // the run found the link at its name. What the name holds afterwards
+      // is the other user's.
+      if (std::regex_match(result.out, line, output_failure)) {
+        ++outputs_failed;
+        EXPECT_EQ(line[1].str(), "can't create the output file: a symbolic link was put in its place during the run");
+      } else {
+        EXPECT_EQ(result.out, "");
+      }
+    } else if (output_raced) {
       // The output goes where the run began, whatever stood at its
       // directory's name when the transformation ended; or the run says
       // why not, and leaves no output.
@@ -213,12 +226,12 @@ TEST_P(WrittenFilesRaceTest, NothingOutsideChangesAndEachRefusalIsReportedAtItsW
       outside_before = snapshot(dir_.path() / "outside");
     }
   }
+  std::string output_counts;
+  if (c.output == RaceCase::Output::directory_raced)
+    output_counts += ", " + std::to_string(outputs_outside) + " wrote the output there";
+  if (output_raced) output_counts += ", " + std::to_string(outputs_failed) + " failed to write it";
   std::cout << c.name << ": " << runs << " runs, " << swaps << " swaps to a link, " << refused_runs
-            << " runs met one, " << runs_changing_outside << " changed a file outside"
-            << (c.output_raced ? ", " + std::to_string(outputs_outside) + " wrote the output there, " +
-                                     std::to_string(outputs_failed) + " failed to write it"
-                               : "")
-            << "\n";
+            << " runs met one, " << runs_changing_outside << " changed a file outside" << output_counts << "\n";
   EXPECT_EQ(runs_changing_outside, 0);
   // The race happened: links stood in the way while the runs wrote, and
   // where a run could meet one it did.
@@ -238,7 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         // The output's directory itself, from the run's first write to its
         // end: the run keeps writing where it began, the output too.
-        RaceCase{"TheOutputsOwnDirectory", "exchange", "c.html", "site/o", "site/.o", "site/o/c.html", false, true}),
+        RaceCase{"TheOutputsOwnDirectory", "exchange", "c.html", "site/o", "site/.o", "site/o/c.html", false,
+                 RaceCase::Output::directory_raced},
+        // The output's own name, a link to the caller's file outside for an
+        // instant, from the run's first write to its end.
+        RaceCase{"TheOutputsOwnName", "link", "c.html", "site/o/out.html", "{outside}/c.html", "site/o/c.html", false,
+                 RaceCase::Output::name_raced}),
     [](const testing::TestParamInfo<RaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
