@@ -29,9 +29,26 @@ bool OutputPlace::open(const std::string& path, SystemError* error) {
     return false;
   }
   if (!directory_.open(directory, error)) return false;
+  directory_path_ = directory;
   name_ = name;
   named_link_ = is_link(descriptor(directory_.handle()), name_);
   return true;
+}
+
+bool OutputPlace::open_again(SystemError* error) {
+  if (!directory_.open(directory_path_, error)) return false;
+  // The name itself, not what a link there leads to: "a/" would follow one.
+  std::string named = directory_path_;
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  struct stat standing;
+  FileIdentity opened;
+  if (lstat(named.c_str(), &standing) == 0 && S_ISDIR(standing.st_mode) &&
+      identity_of(directory_.handle(), &opened) &&
+      opened == FileIdentity{static_cast<std::uint64_t>(standing.st_dev), static_cast<std::uint64_t>(standing.st_ino)})
+    return true;
+  directory_.close();
+  *error = SystemError{link_put_there};
+  return false;
 }
 
 bool OutputPlace::removed() const {

@@ -125,4 +125,29 @@ TEST(OutputPlaceDirectoriesTest, RefusesADirectoryAndTellsWhenItsOwnIsRemoved) {
   EXPECT_TRUE(place.removed());
 }
 
+// Where the directory was removed, only a directory made again at its name
+// is taken again: a link put there is not followed.
+TEST(OutputPlaceDirectoriesTest, TakesAgainOnlyADirectoryMadeAgain) {
+  test_support::TempDir dir;
+  fs::create_directory(dir.path() / "o");
+  fs::create_directory(dir.path() / "outside");
+  platform::OutputPlace place;
+  platform::SystemError error;
+  ASSERT_TRUE(place.open((dir.path() / "o/out.txt").string(), &error)) << platform::describe(error);
+  ASSERT_EQ(rmdir((dir.path() / "o").c_str()), 0);
+  fs::create_directory_symlink(dir.path() / "outside", dir.path() / "o");
+  EXPECT_FALSE(place.open_again(&error));
+  EXPECT_EQ(error.code, platform::link_put_there) << platform::describe(error);
+  fs::remove(dir.path() / "o");
+  fs::create_directory(dir.path() / "o");
+  ASSERT_TRUE(place.open_again(&error)) << platform::describe(error);
+  EXPECT_FALSE(place.removed());
+  platform::ReplacementFile file;
+  ASSERT_TRUE(place.start(&file, &error)) << platform::describe(error);
+  ASSERT_TRUE(file.write("new", 3, &error));
+  ASSERT_TRUE(file.commit(&error)) << platform::describe(error);
+  EXPECT_EQ(read_file(dir.path() / "o/out.txt"), "new");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
+}
+
 }  // namespace

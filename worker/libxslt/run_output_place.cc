@@ -23,6 +23,7 @@ bool reach_output_place(const std::string& output_path, platform::SystemError* e
   // Only then is the path followed again: nothing can go into the
   // directory taken any more, or there is none.
   output_directories().make_again(output_path);
+  if (place().removed()) return place().open_again(error);
   return place().open(output_path, error);
 }
 

@@ -28,6 +28,10 @@ class OutputPlace {
   /// of a parallel build that made it removes it when it fails: nothing can
   /// be made in it any more.
   bool removed() const;
+  /// Once the directory taken was removed: takes the directory that stands
+  /// at its path again, as a run of a parallel build makes it again, but
+  /// never through a link put at its name (that fails with link_put_there).
+  bool open_again(SystemError* error);
   /// The directory, which the files that a stylesheet writes are found
   /// beneath.
   const ConfinedDirectory& directory() const { return directory_; }
@@ -44,6 +48,7 @@ class OutputPlace {
 
  private:
   ConfinedDirectory directory_;
+  std::string directory_path_;
   std::string name_;
   bool named_link_ = false;
 };
