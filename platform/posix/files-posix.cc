@@ -242,15 +242,19 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
 }
 
 bool ReplacementFile::create_at(std::intptr_t directory, const std::string& path, SystemError* error) {
-  return create_from(directory, path, true, error);
+  return create_from(directory, path, true, false, error);
 }
 
 bool ReplacementFile::create_entry(std::intptr_t directory, const std::string& name, SystemError* error) {
-  return create_from(directory, name, false, error);
+  return create_from(directory, name, false, true, error);
+}
+
+bool ReplacementFile::create_named(std::intptr_t directory, const std::string& name, SystemError* error) {
+  return create_from(directory, name, false, false, error);
 }
 
 bool ReplacementFile::create_from(std::intptr_t directory, const std::string& path, bool follow,
-                                  SystemError* error) {
+                                  bool regular_only, SystemError* error) {
   discard();
   int base = descriptor(directory);
   // The target as the system lets this process write it: the open decides,
@@ -274,7 +278,7 @@ bool ReplacementFile::create_from(std::intptr_t directory, const std::string& pa
   } else if (fstat(target.get(), &status) != 0) {
     *error = SystemError{errno};
     return false;
-  } else if (!S_ISREG(status.st_mode) && !follow) {
+  } else if (!S_ISREG(status.st_mode) && regular_only) {
     *error = SystemError{S_ISDIR(status.st_mode) ? EISDIR : not_a_regular_file};
     return false;
   } else if (!S_ISREG(status.st_mode)) {

@@ -67,6 +67,9 @@ class ReplacementFile {
   /// place, but fails with not_a_regular_file. The new file is made and put
   /// in place in that directory alone.
   bool create_entry(std::intptr_t directory, const std::string& name, SystemError* error);
+  /// The same, except that a device, a FIFO or a pipe there is written in
+  /// place, as create writes it: for a name that the user gave.
+  bool create_named(std::intptr_t directory, const std::string& name, SystemError* error);
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
@@ -79,7 +82,8 @@ class ReplacementFile {
   bool writes_in_place_to(std::intptr_t other) const;
 
  private:
-  bool create_from(std::intptr_t directory, const std::string& path, bool follow, SystemError* error);
+  bool create_from(std::intptr_t directory, const std::string& path, bool follow, bool regular_only,
+                   SystemError* error);
   void discard();
 
   // Each platform keeps what it needs of these.
