@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -451,19 +452,15 @@ void ReplacementFile::discard() {
   held_ = false;
 }
 
-std::FILE* open_regular_file(const std::string& path, SystemError* error, AtLink at_link) {
-  SystemError ignored;
-  if (error == nullptr) error = &ignored;
-  bool follow = at_link == AtLink::follow;
+std::FILE* open_regular_file(const std::string& path, SystemError* error) {
   struct stat status{};
-  int looked = follow ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
-  if (looked == 0 && !S_ISREG(status.st_mode)) {
+  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
     *error = SystemError{kind_error(status.st_mode)};
     return nullptr;
   }
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd == -1 && errno == EINTR);
   if (fd == -1) {
     *error = SystemError{errno};
@@ -483,17 +480,6 @@ std::FILE* open_regular_file(const std::string& path, SystemError* error, AtLink
     ::close(fd);
   }
   return file;
-}
-
-bool delete_file(const std::string& path) {
-  if (entry_at(path) == Entry::other) return false;
-  return unlink(path.c_str()) == 0;
-}
-
-Entry entry_at(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return Entry::none;
-  return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode) ? Entry::regular_or_link : Entry::other;
 }
 
 }  // namespace platform

@@ -97,24 +97,4 @@ class ReplacementFile {
   std::string kept_;
 };
 
-/// What open_regular_file makes of a link at the path.
-enum class AtLink { refuse, follow };
-
-/// Opens the regular file at `path` for reading in binary mode. Anything
-/// else that stands there (a directory, a FIFO, a device) is refused without
-/// being opened, so that no read can block and no device is touched; so is
-/// a link, unless `at_link` is follow. Returns null when the file cannot be
-/// opened, with `*error` (when not null) saying why: the error of that one
-/// attempt.
-std::FILE* open_regular_file(const std::string& path, SystemError* error = nullptr,
-                             AtLink at_link = AtLink::refuse);
-
-/// Removes the file at `path`. Only a regular file or a link is removed: a
-/// device given as a path stays, whoever runs the program.
-bool delete_file(const std::string& path);
-
-/// What stands at `path`, not following a link there.
-enum class Entry { none, regular_or_link, other };
-Entry entry_at(const std::string& path);
-
 }  // namespace platform
