@@ -116,7 +116,7 @@ WorkerRun run_worker(const std::string& path, const std::vector<std::string>& ar
     report.close_writing_end();
     return WorkerRun{WorkerRun::Start::arguments_too_long};
   }
-  HANDLE channel = reinterpret_cast<HANDLE>(report.writing_end());
+  HANDLE channel = report.writing_end();
   std::string number = protocol::format_channel_number(reinterpret_cast<std::uintptr_t>(channel));
   Handle job(new_job_ending_with_its_handle());
   // The front end starts no other program, so its own environment is the

@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-HANDLE handle_of(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
-
 bool write_all(HANDLE file, const char* bytes, std::size_t size, SystemError* error) {
   while (size > 0) {
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
@@ -121,10 +119,6 @@ void remove_backup(const std::wstring& backup) {
 
 }  // namespace
 
-OutputFile::~OutputFile() {
-  if (is_open()) CloseHandle(handle_of(handle_));
-}
-
 bool OutputFile::create_regular(const std::string& path, SystemError* error) {
   std::wstring wide = widen(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -144,20 +138,12 @@ bool OutputFile::create_regular(const std::string& path, SystemError* error) {
     *error = SystemError{not_a_regular_file};
     return false;
   }
-  handle_ = reinterpret_cast<std::intptr_t>(file);
+  handle_.reset(file);
   return true;
 }
 
 bool OutputFile::write(const char* bytes, std::size_t size, SystemError* error) {
-  return write_all(handle_of(handle_), bytes, size, error);
-}
-
-bool OutputFile::close(SystemError* error) {
-  HANDLE file = handle_of(handle_);
-  handle_ = -1;
-  if (CloseHandle(file)) return true;
-  *error = last_system_error();
-  return false;
+  return write_all(handle_.get(), bytes, size, error);
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }
@@ -165,7 +151,7 @@ ReplacementFile::~ReplacementFile() { discard(); }
 bool ReplacementFile::create(const std::string& path, SystemError* error) {
   target_ = path;
   kept_.clear();
-  in_place_ = false;
+  strategy_ = Strategy::replaced;
   switch (device_named_by(path)) {
     case DeviceName::null_device: {
       // As /dev/null is on POSIX: written in place, and nothing kept.
@@ -175,8 +161,8 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
         *error = last_system_error();
         return false;
       }
-      handle_ = reinterpret_cast<std::intptr_t>(device);
-      in_place_ = true;
+      file_.reset(device);
+      strategy_ = Strategy::in_place;
       return true;
     }
     case DeviceName::other_device:
@@ -204,7 +190,7 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
         DeleteFileW(long_form(scratch).c_str());
         return false;
       }
-      handle_ = reinterpret_cast<std::intptr_t>(file);
+      file_.reset(file);
       scratch_ = scratch;
       return true;
     }
@@ -215,7 +201,22 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
 }
 
 bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* error) {
-  return write_all(handle_of(handle_), bytes, size, error);
+  return write_all(file_.get(), bytes, size, error);
+}
+
+// Every target but NUL is replaced through a new file here, and no path
+// names an inherited pipe's handle, so nothing written in place can be the
+// report channel.
+bool ReplacementFile::writes_in_place_to(NativeHandle) const { return false; }
+
+bool ReplacementFile::commit(SystemError* error) {
+  switch (strategy_) {
+    case Strategy::in_place:
+      return file_.close(error);
+    case Strategy::replaced:
+      return commit_replaced(error);
+  }
+  return false;
 }
 
 // ReplaceFileW keeps the earlier file's attributes and permissions; a
@@ -227,32 +228,16 @@ bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* er
 // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and, as without a backup name, the
 // earlier file gone and the new one under its own. The new file is never
 // deleted unless the path holds the earlier output again.
-// Every target but NUL is replaced through a new file here, and no path
-// names an inherited pipe's handle, so nothing written in place can be the
-// report channel.
-bool ReplacementFile::writes_in_place_to(std::intptr_t) const { return false; }
-
-bool ReplacementFile::commit(SystemError* error) {
-  HANDLE file = handle_of(handle_);
-  if (in_place_) {
-    handle_ = -1;
-    if (CloseHandle(file)) return true;
-    *error = last_system_error();
-    return false;
-  }
+bool ReplacementFile::commit_replaced(SystemError* error) {
   // Kept from here on: ReplaceFileW opens the new file itself, with no
   // sharing, so it must be unmarked and closed first. A worker ended from
   // here until the file is in place (a moment, or the wait for a held
   // target) leaves it beside the target.
-  if (!set_delete_on_close(file, false)) {
+  if (!set_delete_on_close(file_.get(), false)) {
     *error = last_system_error();
     return false;  // discard() closes it, and the file goes
   }
-  handle_ = -1;
-  if (!CloseHandle(file)) {
-    *error = last_system_error();
-    return false;
-  }
+  if (!file_.close(error)) return false;
   std::wstring scratch = long_form(scratch_);
   std::wstring target = long_form(target_);
   Patience patience;
@@ -313,8 +298,7 @@ bool ReplacementFile::commit(SystemError* error) {
 }
 
 void ReplacementFile::discard() {
-  if (handle_ != -1) CloseHandle(handle_of(handle_));
-  handle_ = -1;
+  file_.reset();
   if (!scratch_.empty()) {
     DeleteFileW(long_form(scratch_).c_str());
   }
