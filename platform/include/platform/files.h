@@ -1,4 +1,5 @@
-// Reading, writing and removing files.
+// Writing files: a file written as it stands, and (from each platform's own
+// header) a new version of a file put in place whole.
 #pragma once
 
 #include <cstddef>
