@@ -13,9 +13,10 @@
 #include "error_info.h"
 #include "file_url.h"
 #include "output_writer.h"
+#include "platform/wide_text.h"
 #include "report_file.h"
 #include "safe_document.h"
-#include "text_conversion.h"
+#include "utf8_output.h"
 #include "xslt_processor.h"
 
 namespace {
@@ -45,29 +46,29 @@ HRESULT read_parse_error(IXMLDOMDocument2* document, LONG* line, Bstr* reason) {
 const wchar_t document_progid[] = L"Microsoft.XMLDOM";
 
 // Loads the file at `path` into a new document of the class `progid` names,
-// made safe for its role.
-std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::string& path,
-                                        const wchar_t* progid) {
+// made safe for its role; `name` is the path as its report lines give it.
+std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::wstring& path,
+                                        const std::string& name, const wchar_t* progid) {
   DocumentSetup setup = create_safe_document(progid, role, document);
-  if (setup.failed_step != nullptr) return component_failure(path, setup.failed_step, setup.result);
+  if (setup.failed_step != nullptr) return component_failure(name, setup.failed_step, setup.result);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
-  std::wstring url = file_url(widen(path));
-  if (url.empty()) url = widen(path);
+  std::wstring url = file_url(path);
+  if (url.empty()) url = path;
   Variant source;
   V_BSTR(&source.get()) = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
-  if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
+  if (V_BSTR(&source.get()) == nullptr) return component_failure(name, "can't load the document", E_OUTOFMEMORY);
   V_VT(&source.get()) = VT_BSTR;
   VARIANT_BOOL loaded = VARIANT_FALSE;
   HRESULT hr = (*document)->load(source.get(), &loaded);
-  if (FAILED(hr)) return component_failure(path, "can't load the document", hr);
+  if (FAILED(hr)) return component_failure(name, "can't load the document", hr);
   if (loaded != VARIANT_FALSE) return std::nullopt;
   LONG line = 0;
   Bstr reason;
   hr = read_parse_error(*document, &line, &reason);
-  if (FAILED(hr)) return component_failure(path, "can't read why the document did not load", hr);
-  return ReportLine{path, line, narrow(reason.get(), reason.length())};
+  if (FAILED(hr)) return component_failure(name, "can't read why the document did not load", hr);
+  return ReportLine{name, line, platform::narrow({reason.get(), reason.length()})};
 }
 
 // Whether a reason says anything: the component's may be no more than a line
@@ -85,7 +86,7 @@ ReportLine transform_failure(const std::string& description, const std::string& 
   LONG line = 0;
   Bstr reason;
   if (SUCCEEDED(read_parse_error(style_document, &line, &reason))) {
-    std::string text = narrow(reason.get(), reason.length());
+    std::string text = platform::narrow({reason.get(), reason.length()});
     if (holds_text(text)) return ReportLine{style_path, line, text};
   }
   return component_failure(style_path, "the transformation failed", failure);
@@ -109,7 +110,7 @@ std::optional<ReportLine> transform(const std::string& style_path, Bstr* result)
 // Parameters need the component's XSLT processor, and its stylesheet a
 // free-threaded document.
 std::optional<ReportLine> transform_with(const std::string& style_path,
-                                         const std::vector<StylesheetParameter>& parameters, Bstr* result) {
+                                         const std::vector<WideParameter>& parameters, Bstr* result) {
   auto failed = transform_with_parameters(source_document, style_document, parameters, result);
   if (!failed) return std::nullopt;
   if (failed->in_the_stylesheet) return transform_failure(failed->description, style_path, failed->status);
@@ -136,22 +137,27 @@ std::optional<ReportLine> write_output(const std::string& path, const Bstr& resu
 
 }  // namespace
 
-std::optional<ReportLine> transform_files(const std::string& source_path,
-                                          const std::string& style_path,
-                                          const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters,
+std::optional<ReportLine> transform_files(const platform::NativeText& source_path,
+                                          const platform::NativeText& style_path,
+                                          const platform::NativeText& output_path,
+                                          const std::vector<platform::NativeText>& settings,
                                           const std::vector<std::string>& /*search_path*/) {
   // The component has no search path; worker_main refuses one before this.
+  // The paths and parameters reach the component in the wide text they came
+  // in; only the report lines and the output file, 8-bit, have them narrowed.
+  const std::string source_name = platform::narrow(source_path);
+  const std::string style_name = platform::narrow(style_path);
+  const std::vector<WideParameter> parameters = wide_parameters_of(settings);
   // COM stays initialised until the process ends, as the two documents do.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);
-  if (auto failure = load_document(&source_document, DocumentRole::source, source_path, document_progid))
+  if (FAILED(com)) return component_failure(source_name, "can't initialise COM", com);
+  if (auto failure = load_document(&source_document, DocumentRole::source, source_path, source_name, document_progid))
     return failure;
   const wchar_t* style_progid = parameters.empty() ? document_progid : free_threaded_document_progid;
-  if (auto failure = load_document(&style_document, DocumentRole::stylesheet, style_path, style_progid))
+  if (auto failure = load_document(&style_document, DocumentRole::stylesheet, style_path, style_name, style_progid))
     return failure;
   Bstr result;
-  auto failure = parameters.empty() ? transform(style_path, &result) : transform_with(style_path, parameters, &result);
+  auto failure = parameters.empty() ? transform(style_name, &result) : transform_with(style_name, parameters, &result);
   if (failure) return failure;
-  return write_output(output_path, result);
+  return write_output(platform::narrow(output_path), result);
 }
