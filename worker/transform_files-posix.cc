@@ -20,6 +20,7 @@
 #include "library_setup.h"
 #include "memory.h"
 #include "output_writer.h"
+#include "refused_run.h"
 #include "result_output.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
@@ -92,7 +93,7 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
   engine::DiagnosticLog log(url);
   {
     engine::DiagnosticCapture capture(&log);
-    engine::load_exslt_if_declared(style_document);
+    if (!engine::load_exslt_if_declared(style_document)) return report(path, log.first_error(""));
     stylesheet = xsltParseStylesheetDoc(style_document);
   }
   if (stylesheet == nullptr || stylesheet->errors > 0)
@@ -111,6 +112,11 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
 // is told the output file.
 std::optional<ReportLine> transform(const std::string& style_path, engine::WrittenDocuments& written,
                                     const std::vector<StylesheetParameter>& parameters) {
+  // Two names that are one only once the stylesheet's prefixes resolve have
+  // no one value, as a name given twice has none: refused as the front end
+  // refuses that, before anything is written.
+  if (auto repeated = engine::find_repeated_parameter(stylesheet, parameters))
+    throw RefusedRun{repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
   if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);

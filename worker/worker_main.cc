@@ -1,8 +1,11 @@
 #include "worker_main.h"
 
+#include <cstdio>
 #include <optional>
 
+#include "channel_hand_off.h"
 #include "output_directories.h"
+#include "refused_run.h"
 #include "report_channel.h"
 #include "run_arguments.h"
 #include "search_path_support.h"
@@ -38,7 +41,15 @@ int worker_main(const std::vector<platform::NativeText>& arguments) {
   // First of all: a worker started on its own has its report file from its
   // start on, and one whose front end has ended already does nothing.
   if (!open_report_channel()) return 1;
-  std::optional<ReportLine> failure = run(arguments);
+  std::optional<ReportLine> failure;
+  try {
+    failure = run(arguments);
+  } catch (const RefusedRun& refused) {
+    output_directories().remove();
+    std::fprintf(stderr, "%s\n", refused.message.c_str());
+    close_report_channel();
+    return protocol::refused_run_status;
+  }
   if (failure) write_report_line(*failure);
   return close_report_channel() ? 0 : 1;
 }
