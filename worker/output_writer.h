@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,13 @@
 /// line; the path then keeps what it held, and no partial file is left.
 class OutputWriter {
  public:
-  explicit OutputWriter(std::string path) : path_(std::move(path)) {}
+  /// How the new file is started where the platform's worker knows better
+  /// than by the path from the current directory.
+  using Start = std::function<bool(platform::ReplacementFile& file, platform::SystemError* error)>;
+
+  /// The output at `path`, started by `start` or, without one, by its path.
+  explicit OutputWriter(std::string path, Start start = nullptr)
+      : path_(std::move(path)), start_(std::move(start)) {}
 
   /// Starts the new file.
   bool create();
@@ -26,9 +33,11 @@ class OutputWriter {
   std::optional<ReportLine> finish();
 
  private:
+  bool start(platform::SystemError* error);
   void fail_with(const char* what, platform::SystemError error);
 
   std::string path_;
+  Start start_;
   platform::ReplacementFile file_;
   bool created_ = false;
   std::optional<ReportLine> failure_;

@@ -22,6 +22,7 @@
 #include "output_writer.h"
 #include "refused_run.h"
 #include "result_output.h"
+#include "run_output_place.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
 #include "stylesheet_parameter.h"
@@ -180,6 +181,9 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
     free_earlier_documents();
     engine::forget_files_read();
     engine::set_search_path(search_path);
+    // Before anything is read, so that nothing done to the names on the way
+    // to the output meanwhile can move it.
+    engine::take_output_place(output_path);
     if (auto failure = checked(load_document(source_path, &source_document), source_path)) return failure;
     current = &style_path;
     if (auto failure = checked(load_document(style_path, &style_document), style_path)) return failure;
@@ -188,7 +192,9 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
     if (auto failure = checked(transform(style_path, written, parameters), style_path)) return failure;
     current = &output_path;
     if (written.wrote_output()) return put_written_output_in_place(written, output_path);
-    OutputWriter output(output_path);
+    OutputWriter output(output_path, [&output_path](platform::ReplacementFile& file, platform::SystemError* error) {
+      return engine::start_output_file(file, output_path, error);
+    });
     if (output.create()) engine::write_result(result_document, stylesheet, output);
     return output.finish();
   } catch (const std::bad_alloc&) {
