@@ -227,11 +227,11 @@ bool ReplacementFile::create_from(NativeHandle base, const std::string& path, bo
   if (!find_target_entry(base, path, follow, target.valid(), status, &entry, error)) return false;
   target_ = std::move(target);
   if (!entry.directory.valid()) return start_held(ENOENT, error);
-  if (start_beside(std::move(entry.directory), entry.name)) {
+  int creation_error = start_beside(std::move(entry.directory), entry.name);
+  if (creation_error == 0) {
     if (target_.valid()) take_over_permissions(file_.get(), status);
     return true;
   }
-  int creation_error = errno;
   if (!target_.valid() || !nothing_can_stand_in(creation_error)) {
     *error = SystemError{creation_error};
     discard();
@@ -253,24 +253,29 @@ bool ReplacementFile::start_in_place(OwnedHandle target, SystemError* error) {
 }
 
 // The new file goes beside the target: nameless where the system makes one,
-// else under a name of its own. False, with errno set, when neither can be
-// made.
-bool ReplacementFile::start_beside(OwnedHandle directory, const std::string& name) {
+// else under a name of its own. Returns 0, or the error number of the last
+// attempt when neither can be made (taken before the signals are let through
+// again, which may change errno).
+int ReplacementFile::start_beside(OwnedHandle directory, const std::string& name) {
+  // A named file is known to the signal cleanup before a signal may end the
+  // process: until then, the signals that would leave it wait.
+  SignalsDeferred deferred;
   strategy_ = Strategy::linked;
   int fd = open_anonymous_file(directory.get());
   if (fd == -1) {
     strategy_ = Strategy::renamed;
     fd = create_named_file(directory.get(), "", &scratch_);
     if (fd == -1) {
+      int creation_error = errno;
       scratch_.clear();
-      return false;
+      return creation_error;
     }
   }
   file_.reset(fd);
   directory_ = std::move(directory);
   target_name_ = name;
   if (strategy_ == Strategy::renamed) remove_scratch_on_signals(directory_.get(), scratch_);
-  return true;
+  return 0;
 }
 
 // The target may be written but nothing may take its place: the whole text
@@ -321,20 +326,30 @@ bool ReplacementFile::commit_in_place(SystemError* error) { return file_.close(e
 // A nameless file gets a name beside the target, then takes its place as a
 // named one does.
 bool ReplacementFile::commit_linked(SystemError* error) {
+  int naming_error = name_beside();
+  if (naming_error == 0) return commit_renamed(error);
+  if (!target_.valid() || !nothing_can_stand_in(naming_error)) {
+    *error = SystemError{naming_error};
+    return false;
+  }
+  return commit_held(error);
+}
+
+// Gives the nameless file a name of its own beside the target; the signal
+// cleanup knows the name before a signal may end the process. Returns 0, or
+// the error number when no name can be given.
+int ReplacementFile::name_beside() {
+  SignalsDeferred deferred;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = scratch_name("", attempt);
     if (name_anonymous_file(file_.get(), directory_.get(), name)) {
       scratch_ = name;
       remove_scratch_on_signals(directory_.get(), scratch_);
-      return commit_renamed(error);
+      return 0;
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) return errno;
   }
-  if (!target_.valid() || !nothing_can_stand_in(errno)) {
-    *error = SystemError{errno};
-    return false;
-  }
-  return commit_held(error);
+  return EEXIST;
 }
 
 bool ReplacementFile::commit_renamed(SystemError* error) {

@@ -68,10 +68,11 @@ class ReplacementFile {
   bool create_from(NativeHandle directory, const std::string& path, bool follow, bool regular_only,
                    SystemError* error);
   bool start_in_place(OwnedHandle target, SystemError* error);
-  bool start_beside(OwnedHandle directory, const std::string& name);
+  int start_beside(OwnedHandle directory, const std::string& name);
   bool start_held(int creation_error, SystemError* error);
   bool commit_in_place(SystemError* error);
   bool commit_linked(SystemError* error);
+  int name_beside();
   bool commit_renamed(SystemError* error);
   bool commit_held(SystemError* error);
   void discard();
