@@ -4,6 +4,7 @@
 
 #include "channel_hand_off.h"
 #include "command_line_quoting.h"
+#include "platform/owned_handle.h"
 #include "platform/wide_text.h"
 
 namespace {
@@ -18,21 +19,6 @@ bool fits_a_command_line(const std::string& command_line) {
   std::size_t units = platform::widen(command_line).size();
   return units > 0 && units < static_cast<std::size_t>(limit);
 }
-
-// Owns a HANDLE.
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // A job that ends every process in it when its last handle closes: the
 // front end holds that handle, so a worker never outlives a killed front
@@ -116,9 +102,9 @@ WorkerRun run_worker(const std::string& path, const std::vector<std::string>& ar
     report.close_writing_end();
     return WorkerRun{WorkerRun::Start::arguments_too_long};
   }
-  HANDLE channel = reinterpret_cast<HANDLE>(report.writing_end());
+  HANDLE channel = report.writing_end();
   std::string number = protocol::format_channel_number(reinterpret_cast<std::uintptr_t>(channel));
-  Handle job(new_job_ending_with_its_handle());
+  platform::OwnedHandle job(new_job_ending_with_its_handle());
   // The front end starts no other program, so its own environment is the
   // worker's.
   PROCESS_INFORMATION process{};
@@ -130,7 +116,7 @@ WorkerRun run_worker(const std::string& path, const std::vector<std::string>& ar
                   create_suspended(path, command_line, channel, nullptr, &process));
   report.close_writing_end();
   if (!started) return WorkerRun{};
-  Handle worker(process.hProcess), thread(process.hThread);
+  platform::OwnedHandle worker(process.hProcess), thread(process.hThread);
   // A worker that is not in the job, or cannot be resumed, is ended while
   // still suspended: none is ever left behind.
   if (!in_job(worker.get(), job.get()) || ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {

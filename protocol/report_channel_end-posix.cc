@@ -10,12 +10,6 @@
 
 namespace protocol {
 
-namespace {
-
-int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
-
-}  // namespace
-
 // Only a pipe open for writing: a number that names anything else (a file
 // the caller left open, the terminal) is never written to.
 bool ReportChannelEnd::adopt(std::uint64_t number, platform::SystemError* error) {
@@ -35,7 +29,6 @@ bool ReportChannelEnd::adopt(std::uint64_t number, platform::SystemError* error)
     return false;
   }
   fcntl(fd, F_SETFD, FD_CLOEXEC);
-  handle_ = fd;
   file_.adopt(fd);
   return true;
 }
@@ -44,7 +37,7 @@ bool ReportChannelEnd::adopt(std::uint64_t number, platform::SystemError* error)
 // end; the front end holds the only reading end, and the system closes it as
 // the front end ends.
 bool ReportChannelEnd::reader_gone() const {
-  pollfd end{descriptor(handle_), POLLOUT, 0};
+  pollfd end{file_.handle(), POLLOUT, 0};
   int ready;
   do {
     ready = poll(&end, 1, 0);

@@ -14,8 +14,7 @@ bool ReportChannelEnd::adopt(std::uint64_t number, platform::SystemError* error)
     *error = platform::SystemError{static_cast<int>(code != ERROR_SUCCESS ? code : ERROR_INVALID_HANDLE)};
     return false;
   }
-  handle_ = static_cast<std::intptr_t>(number);
-  file_.adopt(handle_);
+  file_.adopt(handle);
   return true;
 }
 

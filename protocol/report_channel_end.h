@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/files.h"
+#include "platform/native_handle.h"
 #include "platform/system_error.h"
 
 namespace protocol {
@@ -21,15 +22,14 @@ class ReportChannelEnd {
   }
   bool close(platform::SystemError* error) { return file_.close(error); }
   bool is_open() const { return file_.is_open(); }
-  /// The descriptor or handle written to; -1 before adopt.
-  std::intptr_t handle() const { return handle_; }
+  /// What is written to; no_handle before adopt.
+  platform::NativeHandle handle() const { return file_.handle(); }
 
   /// Whether nothing reads the channel any more: the front end has ended.
   bool reader_gone() const;
 
  private:
   platform::OutputFile file_;
-  std::intptr_t handle_ = -1;  // what file_ writes to, for reader_gone
 };
 
 }  // namespace protocol

@@ -25,18 +25,8 @@ bool ReportPipe::open(platform::SystemError* error) {
     ::close(ends[1]);
     return false;
   }
-  writing_ = ends[1];
+  writing_.reset(ends[1]);
   return true;
-}
-
-void ReportPipe::close_writing_end() {
-  if (writing_ != -1) ::close(static_cast<int>(writing_));
-  writing_ = -1;
-}
-
-ReportPipe::~ReportPipe() {
-  close_writing_end();
-  if (reading_ != nullptr) std::fclose(reading_);
 }
 
 }  // namespace protocol

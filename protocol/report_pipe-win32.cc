@@ -29,18 +29,8 @@ bool ReportPipe::open(platform::SystemError* error) {
     CloseHandle(writing);
     return false;
   }
-  writing_ = reinterpret_cast<std::intptr_t>(writing);
+  writing_.reset(writing);
   return true;
-}
-
-void ReportPipe::close_writing_end() {
-  if (writing_ != -1) CloseHandle(reinterpret_cast<HANDLE>(writing_));
-  writing_ = -1;
-}
-
-ReportPipe::~ReportPipe() {
-  close_writing_end();
-  if (reading_ != nullptr) std::fclose(reading_);
 }
 
 }  // namespace protocol

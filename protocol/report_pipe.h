@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/native_handle.h"
+#include "platform/owned_handle.h"
 #include "platform/system_error.h"
 
 namespace protocol {
@@ -15,24 +17,25 @@ namespace protocol {
 class ReportPipe {
  public:
   ReportPipe() = default;
-  ~ReportPipe();
+  ~ReportPipe() {
+    if (reading_ != nullptr) std::fclose(reading_);
+  }
   ReportPipe(const ReportPipe&) = delete;
   ReportPipe& operator=(const ReportPipe&) = delete;
 
   bool open(platform::SystemError* error);
 
-  /// The writing end: the descriptor or HANDLE the worker inherits; -1 once
-  /// closed.
-  std::intptr_t writing_end() const { return writing_; }
+  /// The writing end, which the worker inherits; no_handle once closed.
+  platform::NativeHandle writing_end() const { return writing_.get(); }
   /// Closes the front end's own copy of the writing end, once the worker
   /// holds its copy (or could not be started).
-  void close_writing_end();
+  void close_writing_end() { writing_.reset(); }
 
   /// The reading end as a binary stream, owned by the pipe.
   std::FILE* reading_end() const { return reading_; }
 
  private:
-  std::intptr_t writing_ = -1;
+  platform::OwnedHandle writing_;
   std::FILE* reading_ = nullptr;
 };
 

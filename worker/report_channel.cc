@@ -55,7 +55,7 @@ bool open_report_channel() {
   return !front_end_channel.reader_gone();
 }
 
-std::intptr_t report_channel_handle() { return front_end_channel.handle(); }
+platform::NativeHandle report_channel_handle() { return front_end_channel.handle(); }
 
 void write_report_line(const ReportLine& report) {
   platform::SystemError error;

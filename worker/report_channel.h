@@ -3,8 +3,7 @@
 // of the current directory (see report_file.h).
 #pragma once
 
-#include <cstdint>
-
+#include "platform/native_handle.h"
 #include "report_line.h"
 
 /// Opens the report channel and holds it open. With a channel named in the
@@ -16,8 +15,8 @@
 bool open_report_channel();
 
 /// The front end's channel as this process holds it, so that no output is
-/// ever written into it; -1 for a worker started on its own.
-std::intptr_t report_channel_handle();
+/// ever written into it; no_handle for a worker started on its own.
+platform::NativeHandle report_channel_handle();
 
 /// Writes `report` as one report line. A failed write is remembered for
 /// close_report_channel.

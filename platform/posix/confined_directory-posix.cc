@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "descriptor.h"
 #include "link_resolution.h"
 #include "lookup_directory.h"
 #include "open_beneath.h"
@@ -15,8 +14,6 @@
 namespace platform {
 
 namespace {
-
-int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
 
 FileIdentity identity_from(const struct stat& status) {
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -38,8 +35,8 @@ void split_relative(const std::string& path, std::string* directory, std::string
 // Opens the directory `relative` beneath `root`, making each missing
 // directory on the way in the one opened before it. Each step is opened
 // from `root` again, so that the system checks the whole way every time.
-Descriptor open_making_directories(int root, const std::string& relative, SystemError* error) {
-  Descriptor current(fcntl(root, F_DUPFD_CLOEXEC, 0));
+OwnedHandle open_making_directories(int root, const std::string& relative, SystemError* error) {
+  OwnedHandle current(fcntl(root, F_DUPFD_CLOEXEC, 0));
   if (!current.valid()) {
     *error = SystemError{errno};
     return current;
@@ -52,12 +49,12 @@ Descriptor open_making_directories(int root, const std::string& relative, System
     start = slash + 1;
     if (name.empty()) continue;
     prefix += (prefix.empty() ? "" : "/") + name;
-    Descriptor next(open_beneath(root, prefix, O_RDONLY | O_DIRECTORY));
+    OwnedHandle next(open_beneath(root, prefix, O_RDONLY | O_DIRECTORY));
     if (!next.valid() && errno == ENOENT && name != "." && name != "..") {
       // mkdirat follows no link: a dangling one stays, and fails below.
       if (mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
         *error = SystemError{errno};
-        return Descriptor();
+        return OwnedHandle();
       }
       next.reset(open_beneath(root, prefix, O_RDONLY | O_DIRECTORY));
     }
@@ -72,9 +69,9 @@ Descriptor open_making_directories(int root, const std::string& relative, System
 
 }  // namespace
 
-bool identity_of(std::intptr_t handle, FileIdentity* identity) {
+bool identity_of(NativeHandle handle, FileIdentity* identity) {
   struct stat status;
-  if (fstat(descriptor(handle), &status) != 0) return false;
+  if (fstat(handle, &status) != 0) return false;
   *identity = identity_from(status);
   return true;
 }
@@ -87,17 +84,6 @@ bool location_of(const std::string& path, Location* location) {
   return true;
 }
 
-ConfinedFile::~ConfinedFile() {
-  if (directory_ != -1) close(descriptor(directory_));
-}
-
-ConfinedDirectory::~ConfinedDirectory() { close(); }
-
-void ConfinedDirectory::close() {
-  if (handle_ != -1) ::close(descriptor(handle_));
-  handle_ = -1;
-}
-
 bool ConfinedDirectory::open(const std::string& path, SystemError* error) {
   // Only looked up in, as any directory on a path: one that may be
   // searched but not listed serves too, where the system can tell the two.
@@ -106,8 +92,7 @@ bool ConfinedDirectory::open(const std::string& path, SystemError* error) {
     *error = SystemError{errno};
     return false;
   }
-  close();
-  handle_ = fd;
+  handle_.reset(fd);
   return true;
 }
 
@@ -124,11 +109,10 @@ bool ConfinedDirectory::find_file(const std::string& relative, ConfinedFile* fil
       *error = SystemError{EISDIR};
       return false;
     }
-    Descriptor opened = open_making_directories(descriptor(handle_), directory, error);
+    OwnedHandle opened = open_making_directories(handle_.get(), directory, error);
     if (!opened.valid()) return false;
-    if (file->directory_ != -1) ::close(descriptor(file->directory_));
-    int fd = opened.release();
-    file->directory_ = fd;
+    file->directory_ = std::move(opened);
+    int fd = file->directory_.get();
     struct stat status;
     if (fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) {

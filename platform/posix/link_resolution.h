@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "descriptor.h"
+#include "platform/owned_handle.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ namespace platform {
 /// taken from the directory before it, so no path longer than one that the
 /// user or a link gave is ever built.
 struct FinalEntry {
-  Descriptor directory;
+  OwnedHandle directory;
   std::string name;
 };
 

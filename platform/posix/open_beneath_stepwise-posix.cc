@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "descriptor.h"
+#include "platform/owned_handle.h"
 #include "open_beneath.h"
 
 namespace platform {
@@ -45,7 +45,7 @@ int open_beneath_stepwise(int directory, const std::string& path, int flags) {
   }
   // The directories walked through below `directory`, each opened from the
   // one before; ".." goes back to the one before.
-  std::vector<Descriptor> walked;
+  std::vector<OwnedHandle> walked;
   auto current = [&] { return walked.empty() ? directory : walked.back().get(); };
   for (std::size_t i = 0; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
@@ -58,7 +58,7 @@ int open_beneath_stepwise(int directory, const std::string& path, int flags) {
       if (!last) continue;
       return open_component(current(), ".", flags);
     }
-    Descriptor next(open_component(current(), names[i], last ? flags : O_RDONLY | O_DIRECTORY));
+    OwnedHandle next(open_component(current(), names[i], last ? flags : O_RDONLY | O_DIRECTORY));
     if (!next.valid() || last) return next.release();
     walked.push_back(std::move(next));
   }

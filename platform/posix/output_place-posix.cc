@@ -11,8 +11,6 @@ namespace platform {
 
 namespace {
 
-int descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
-
 bool is_link(int directory, const std::string& name) {
   struct stat status;
   return fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
@@ -31,7 +29,7 @@ bool OutputPlace::open(const std::string& path, SystemError* error) {
   if (!directory_.open(directory, error)) return false;
   directory_path_ = directory;
   name_ = name;
-  named_link_ = is_link(descriptor(directory_.handle()), name_);
+  named_link_ = is_link(directory_.handle(), name_);
   return true;
 }
 
@@ -53,7 +51,7 @@ bool OutputPlace::open_again(SystemError* error) {
 
 bool OutputPlace::removed() const {
   struct stat status;
-  return is_open() && fstat(descriptor(directory_.handle()), &status) == 0 && status.st_nlink == 0;
+  return is_open() && fstat(directory_.handle(), &status) == 0 && status.st_nlink == 0;
 }
 
 bool OutputPlace::location(Location* location) const {
@@ -63,7 +61,7 @@ bool OutputPlace::location(Location* location) const {
     return identity_of(directory_.handle(), &location->directory);
   }
   FinalEntry entry;
-  if (!locate_final_entry(descriptor(directory_.handle()), name_, &entry) ||
+  if (!locate_final_entry(directory_.handle(), name_, &entry) ||
       !identity_of(entry.directory.get(), &location->directory))
     return false;
   location->name = entry.name;
@@ -77,7 +75,7 @@ bool OutputPlace::start(ReplacementFile* file, SystemError* error) const {
   for (int attempt = 0; attempt < 40; ++attempt) {
     if (file->create_named(directory_.handle(), name_, error)) return true;
     if (error->code != ELOOP) return false;
-    if (is_link(descriptor(directory_.handle()), name_)) {
+    if (is_link(directory_.handle(), name_)) {
       *error = SystemError{link_put_there};
       return false;
     }

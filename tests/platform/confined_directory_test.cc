@@ -14,6 +14,7 @@
 
 #include "built_forms.h"
 #include "open_beneath.h"
+#include "platform/replacement_file.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -277,7 +277,7 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     // libxslt asks with the URL's path alone, without its query and
     // fragment, which the file's name holds: once the directories on the
     // way are there, the writer judges the name it writes.
-    if (file.directory_handle() != -1) return 1;
+    if (file.directory_handle() != platform::no_handle) return 1;
     report(context, shown, why);
   } catch (...) {
   }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/native_handle.h"
+#include "platform/owned_handle.h"
 #include "platform/system_error.h"
 
 namespace platform {
@@ -27,7 +28,7 @@ struct Location {
 
 /// The identity of what is open as `handle` (a descriptor); false when the
 /// system cannot tell it.
-bool identity_of(std::intptr_t handle, FileIdentity* identity);
+bool identity_of(NativeHandle handle, FileIdentity* identity);
 
 /// Where ReplacementFile::create(path) puts its file: links at the end of
 /// `path` followed. False when that directory cannot be reached.
@@ -38,7 +39,6 @@ bool location_of(const std::string& path, Location* location);
 class ConfinedFile {
  public:
   ConfinedFile() = default;
-  ~ConfinedFile();
   ConfinedFile(const ConfinedFile&) = delete;
   ConfinedFile& operator=(const ConfinedFile&) = delete;
 
@@ -48,11 +48,11 @@ class ConfinedFile {
   const FileIdentity& identity() const { return identity_; }
   /// The directory that holds the name, open: for
   /// ReplacementFile::create_at with the location's name.
-  std::intptr_t directory_handle() const { return directory_; }
+  NativeHandle directory_handle() const { return directory_.get(); }
 
  private:
   friend class ConfinedDirectory;
-  std::intptr_t directory_ = -1;
+  OwnedHandle directory_;
   Location location_;
   bool exists_ = false;
   FileIdentity identity_;
@@ -66,16 +66,15 @@ class ConfinedFile {
 class ConfinedDirectory {
  public:
   ConfinedDirectory() = default;
-  ~ConfinedDirectory();
   ConfinedDirectory(const ConfinedDirectory&) = delete;
   ConfinedDirectory& operator=(const ConfinedDirectory&) = delete;
 
   /// Opens the directory at `path`, links in it followed: the user named it.
   bool open(const std::string& path, SystemError* error);
-  bool is_open() const { return handle_ != -1; }
-  void close();
-  /// The directory, open for lookups: a descriptor.
-  std::intptr_t handle() const { return handle_; }
+  bool is_open() const { return handle_.valid(); }
+  void close() { handle_.reset(); }
+  /// The directory, open for lookups.
+  NativeHandle handle() const { return handle_.get(); }
 
   /// Finds the file at `relative` beneath the directory, making the missing
   /// directories on its way; a link at its end is followed while it leads to
@@ -84,7 +83,7 @@ class ConfinedDirectory {
   bool find_file(const std::string& relative, ConfinedFile* file, SystemError* error) const;
 
  private:
-  std::intptr_t handle_ = -1;
+  OwnedHandle handle_;
 };
 
 }  // namespace platform
