@@ -7,7 +7,7 @@
 #include <string>
 
 /// Writes `size` bytes of `text`, in the system code page (see
-/// report_file.h), to `out`. A file or pipe gets the bytes unchanged. A
+/// protocol/report_file.h), to `out`. A file or pipe gets the bytes unchanged. A
 /// console gets the characters they stand for, since it would read bytes in
 /// its own code page, which is not the programs' UTF-8; should the console
 /// refuse them, it gets the bytes, and should it refuse them after taking a

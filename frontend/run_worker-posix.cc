@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "channel_hand_off.h"
+#include "protocol/channel_hand_off.h"
 
 extern char** environ;
 

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "channel_hand_off.h"
 #include "command_line_quoting.h"
 #include "platform/owned_handle.h"
 #include "platform/wide_text.h"
+#include "protocol/channel_hand_off.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report_pipe.h"
+#include "protocol/report_pipe.h"
 
 /// What became of a run of the worker.
 struct WorkerRun {

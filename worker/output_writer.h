@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "report_line.h"
+#include "protocol/report_line.h"
 
 /// The output file at one path, written in pieces beside it and put in its
 /// place only once complete. The first failure is kept as the run's report
@@ -30,7 +30,7 @@ class OutputWriter {
   void fail(std::string reason);
   /// Puts the new file in place when all of it was written. Returns the
   /// report line of the first failure, or nothing.
-  std::optional<ReportLine> finish();
+  std::optional<protocol::ReportLine> finish();
 
  private:
   bool start(platform::SystemError* error);
@@ -40,5 +40,5 @@ class OutputWriter {
   Start start_;
   platform::ReplacementFile file_;
   bool created_ = false;
-  std::optional<ReportLine> failure_;
+  std::optional<protocol::ReportLine> failure_;
 };

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "channel_hand_off.h"
 #include "platform/files.h"
-#include "report_channel_end.h"
-#include "report_file.h"
+#include "protocol/channel_hand_off.h"
+#include "protocol/report_channel_end.h"
+#include "protocol/report_file.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void say_report_failed(const char* what, platform::SystemError error) {
   if (front_end_channel.is_open()) {
     std::fprintf(stderr, "zemblat: can't %s the report channel: %s\n", what, platform::describe(error).c_str());
   } else {
-    std::fprintf(stderr, "zemblat: can't %s the report file %s: %s\n", what, report_file_name,
+    std::fprintf(stderr, "zemblat: can't %s the report file %s: %s\n", what, protocol::report_file_name,
                  platform::describe(error).c_str());
   }
 }
@@ -40,7 +40,7 @@ bool open_report_channel() {
   platform::SystemError error;
   const char* named = std::getenv(protocol::report_channel_variable);
   if (named == nullptr) {
-    if (report_file.create_regular(report_file_name, &error)) return true;
+    if (report_file.create_regular(protocol::report_file_name, &error)) return true;
     say_report_failed("create", error);
     return false;
   }
@@ -57,9 +57,9 @@ bool open_report_channel() {
 
 platform::NativeHandle report_channel_handle() { return front_end_channel.handle(); }
 
-void write_report_line(const ReportLine& report) {
+void write_report_line(const protocol::ReportLine& report) {
   platform::SystemError error;
-  if (!write_channel(format_report_line(report), &error)) say_report_failed("write", error);
+  if (!write_channel(protocol::format_report_line(report), &error)) say_report_failed("write", error);
 }
 
 bool close_report_channel() {

@@ -1,10 +1,10 @@
 // The worker's side of its report: the channel its front end gave it (see
 // report_channel.h), or, for a worker started on its own, the report file
-// of the current directory (see report_file.h).
+// of the current directory (see protocol/report_file.h).
 #pragma once
 
 #include "platform/native_handle.h"
-#include "report_line.h"
+#include "protocol/report_line.h"
 
 /// Opens the report channel and holds it open. With a channel named in the
 /// environment, takes that over; without, creates the report file in the
@@ -20,7 +20,7 @@ platform::NativeHandle report_channel_handle();
 
 /// Writes `report` as one report line. A failed write is remembered for
 /// close_report_channel.
-void write_report_line(const ReportLine& report);
+void write_report_line(const protocol::ReportLine& report);
 
 /// Closes the report channel. Returns false when the close or an earlier
 /// report line failed, so that the worker does not end as if all went well.

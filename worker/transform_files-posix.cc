@@ -20,14 +20,17 @@
 #include "library_setup.h"
 #include "memory.h"
 #include "output_writer.h"
+#include "protocol/stylesheet_parameter.h"
 #include "refused_run.h"
 #include "result_output.h"
 #include "run_output_place.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
-#include "stylesheet_parameter.h"
 #include "stylesheet_parameters.h"
 #include "written_documents.h"
+
+using protocol::ReportLine;
+using protocol::StylesheetParameter;
 
 namespace {
 
@@ -117,7 +120,7 @@ std::optional<ReportLine> transform(const std::string& style_path, engine::Writt
   // no one value, as a name given twice has none: refused as the front end
   // refuses that, before anything is written.
   if (auto repeated = engine::find_repeated_parameter(stylesheet, parameters))
-    throw RefusedRun{repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
+    throw RefusedRun{protocol::repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
   if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
@@ -173,7 +176,7 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
                                           const std::string& output_path,
                                           const std::vector<std::string>& settings,
                                           const std::vector<std::string>& search_path) {
-  std::vector<StylesheetParameter> parameters = parameters_of(settings);
+  std::vector<StylesheetParameter> parameters = protocol::parameters_of(settings);
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {

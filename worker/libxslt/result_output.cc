@@ -8,7 +8,7 @@
 #include "diagnostics.h"
 #include "library_setup.h"
 #include "memory.h"
-#include "report_file.h"
+#include "protocol/report_file.h"
 
 namespace engine {
 
@@ -51,7 +51,7 @@ void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& outpu
   }
   int saved = xsltSaveResultTo(buffer, result, style);
   // Through the buffer, so that the line end is encoded like the text.
-  if (saved >= 0) saved = xmlOutputBufferWrite(buffer, sizeof report_line_end - 1, report_line_end);
+  if (saved >= 0) saved = xmlOutputBufferWrite(buffer, sizeof protocol::report_line_end - 1, protocol::report_line_end);
   int closed = xmlOutputBufferClose(buffer);
   if (saved < 0 || closed < 0)
     output.fail(memory_ran_out() ? out_of_memory() : std::string("the result could not be serialized"));
