@@ -5,15 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "console_output.h"
+#include "frontend/console_output.h"
+#include "frontend/relay_report.h"
+#include "frontend/run_worker.h"
+#include "frontend/worker_location.h"
 #include "protocol/channel_hand_off.h"
 #include "protocol/report_pipe.h"
 #include "protocol/run_arguments.h"
 #include "protocol/search_path_support.h"
 #include "protocol/stylesheet_parameter.h"
-#include "relay_report.h"
-#include "run_worker.h"
-#include "worker_location.h"
+
+using frontend::locate_worker;
+using frontend::print_error;
+using frontend::relay_report;
+using frontend::RelayResult;
+using frontend::run_worker;
+using frontend::WorkerRun;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace frontend {
+
 /// Writes `size` bytes of `text`, in the system code page (see
 /// protocol/report_file.h), to `out`. A file or pipe gets the bytes unchanged. A
 /// console gets the characters they stand for, since it would read bytes in
@@ -17,3 +19,5 @@ void write_console_text(std::FILE* out, const char* text, std::size_t size);
 /// Writes `message` and a line end to standard error, as write_console_text
 /// does.
 void print_error(const std::string& message);
+
+}  // namespace frontend
