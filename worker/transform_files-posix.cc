@@ -4,6 +4,7 @@
 // results and state, as xsltproc does; their diagnostics only describe it.
 #include "transform_files.h"
 
+#include <cerrno>
 #include <new>
 
 #include <libxml/parser.h>
@@ -20,6 +21,7 @@
 #include "library_setup.h"
 #include "memory.h"
 #include "output_writer.h"
+#include "platform/system_error.h"
 #include "result_output.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
@@ -54,18 +56,18 @@ std::string url_of(xmlDocPtr doc) {
   return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
 }
 
-// A failure while memory ran out is that, whatever else was reported: this
-// is where a lack of memory is decided.
-ReportLine report(const std::string& path, engine::Description description) {
-  if (engine::memory_ran_out()) return ReportLine{path, 0, engine::out_of_memory()};
-  return ReportLine{path, description.line, std::move(description.reason)};
+// A failure as the report line that names the document at `path`.
+ReportLine named(const std::string& path, engine::Failure failure) {
+  return ReportLine{path, failure.line, std::move(failure.reason)};
 }
 
-// libxml2 and libxslt go on without what they found no memory for (XInclude
-// leaves an include out, for one): a step during which memory ran out
-// failed, whatever it returned.
-std::optional<ReportLine> checked(std::optional<ReportLine> failure, const std::string& path) {
-  if (!failure && engine::memory_ran_out()) return report(path, {});
+// How each step's outcome becomes the run's: this is where a lack of memory
+// is decided and worded. A step during which memory ran out failed for want
+// of it, whatever else it returned or reported: libxml2 and libxslt go on
+// without what they found no memory for (XInclude leaves an include out, for
+// one), and the worker's own callbacks drop what they cannot keep.
+std::optional<ReportLine> outcome(const std::string& path, std::optional<ReportLine> failure) {
+  if (engine::memory_ran_out()) return ReportLine{path, 0, platform::describe(platform::SystemError{ENOMEM})};
   return failure;
 }
 
@@ -81,9 +83,7 @@ std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc)
   }
   *doc = parsed.doc;
   if (*doc != nullptr) return std::nullopt;
-  if (parsed.refusal) return report(path, *parsed.refusal);
-  if (parsed.include_failed) return report(path, log.first_error("XInclude failed"));
-  return report(path, log.first_problem("the document could not be parsed"));
+  return named(path, std::move(parsed.failure));
 }
 
 std::optional<ReportLine> compile_stylesheet(const std::string& path) {
@@ -95,13 +95,8 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
     stylesheet = xsltParseStylesheetDoc(style_document);
   }
   if (stylesheet == nullptr || stylesheet->errors > 0)
-    return report(path, log.first_error("the stylesheet could not be compiled"));
-  if (auto unknown = engine::find_unknown_instruction(stylesheet)) {
-    std::string reason = "unknown " + unknown->name;
-    if (unknown->file == url) return ReportLine{path, unknown->line, reason};
-    return ReportLine{path, 0, engine::display_name(unknown->file.c_str()) + " line " +
-                                   std::to_string(unknown->line) + ": " + reason};
-  }
+    return named(path, log.first_error("the stylesheet could not be compiled"));
+  if (auto unknown = engine::find_unknown_instruction(stylesheet)) return named(path, std::move(*unknown));
   return std::nullopt;
 }
 
@@ -110,20 +105,20 @@ std::optional<ReportLine> compile_stylesheet(const std::string& path) {
 // is told the output file.
 std::optional<ReportLine> transform(const std::string& style_path, engine::WrittenDocuments& written,
                                     const std::vector<StylesheetParameter>& parameters) {
-  if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
+  if (engine::security_prefs() == nullptr) throw std::bad_alloc();
   engine::DiagnosticLog log(url_of(stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
   int state;
   {
     engine::TransformContext context(xsltNewTransformContext(stylesheet, source_document));
-    if (context == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
+    if (context == nullptr) throw std::bad_alloc();
     xsltSetCtxtParseOptions(context.get(), engine::parse_options);
     xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
     log.watch(context.get());
     written.watch(context.get());
     xsltSetTransformErrorFunc(context.get(), &log, engine::add_to_log_from_context);
     if (!engine::set_string_parameters(context.get(), parameters))
-      return report(style_path, log.first_error("a parameter could not be set"));
+      return named(style_path, log.first_error("a parameter could not be set"));
     result_document = xsltApplyStylesheetUser(stylesheet, source_document, nullptr, written.output_url(),
                                               nullptr, context.get());
     written.check_output_clash(result_document);
@@ -134,15 +129,15 @@ std::optional<ReportLine> transform(const std::string& style_path, engine::Writt
   // Stopped: by an error such as runaway recursion, or else by
   // xsl:message terminate="yes", whose text then says why.
   if (state == XSLT_STATE_STOPPED) {
-    engine::Description stop = log.first_error("");
+    engine::Failure stop = log.first_error("");
     if (stop.reason.empty()) {
       auto message = log.last_message();
-      stop = message ? *message : engine::Description{0, "the transformation was terminated"};
+      stop = message ? *message : engine::Failure{0, "the transformation was terminated"};
     }
-    return report(style_path, stop);
+    return named(style_path, std::move(stop));
   }
   if (result_document == nullptr || state == XSLT_STATE_ERROR)
-    return report(style_path, log.first_error("the transformation failed"));
+    return named(style_path, log.first_error("the transformation failed"));
   return std::nullopt;
 }
 
@@ -172,18 +167,19 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
     free_earlier_documents();
     engine::forget_files_read();
     engine::set_search_path(search_path);
-    if (auto failure = checked(load_document(source_path, &source_document), source_path)) return failure;
+    if (auto failure = outcome(source_path, load_document(source_path, &source_document))) return failure;
     current = &style_path;
-    if (auto failure = checked(load_document(style_path, &style_document), style_path)) return failure;
-    if (auto failure = checked(compile_stylesheet(style_path), style_path)) return failure;
+    if (auto failure = outcome(style_path, load_document(style_path, &style_document))) return failure;
+    if (auto failure = outcome(style_path, compile_stylesheet(style_path))) return failure;
     engine::WrittenDocuments written(output_path);
-    if (auto failure = checked(transform(style_path, written, parameters), style_path)) return failure;
+    if (auto failure = outcome(style_path, transform(style_path, written, parameters))) return failure;
     current = &output_path;
-    if (written.wrote_output()) return put_written_output_in_place(written, output_path);
+    if (written.wrote_output()) return outcome(output_path, put_written_output_in_place(written, output_path));
     OutputWriter output(output_path);
     if (output.create()) engine::write_result(result_document, stylesheet, output);
-    return output.finish();
+    return outcome(output_path, output.finish());
   } catch (const std::bad_alloc&) {
-    return ReportLine{*current, 0, engine::out_of_memory()};
+    engine::note_memory_ran_out();
+    return outcome(*current, std::nullopt);
   }
 }
