@@ -39,7 +39,8 @@ WorkerRun run_worker(const std::string& path, const std::vector<std::string>& ar
   if (setenv(protocol::report_channel_variable, number.c_str(), 1) != 0) return WorkerRun{};
   // glibc's posix_spawn reports a failed exec as its result, so a program
   // that cannot run is a failed start. It returns the error number rather
-  // than setting errno.
+  // than setting errno. No attributes: the signals that the caller ignores
+  // (nohup's hangup) reach the worker ignored, as through exec.
   pid_t pid = -1;
   int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
   report.close_writing_end();

@@ -28,4 +28,17 @@ int open_beneath(int directory, const std::string& path, int flags) {
   return -1;
 }
 
+bool open_beneath_follows_links() {
+  // Asked once: a kernel without openat2 has none from then on.
+  static const bool follows = [] {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH;
+    long fd = syscall(SYS_openat2, AT_FDCWD, ".", &how, sizeof how);
+    if (fd >= 0) close(static_cast<int>(fd));
+    return fd >= 0 || errno != ENOSYS;
+  }();
+  return follows;
+}
+
 }  // namespace platform

@@ -127,10 +127,19 @@ bool ConfinedDirectory::find_file(const std::string& relative, ConfinedFile* fil
       }
       file->exists_ = false;
     } else if (S_ISLNK(status.st_mode)) {
+      // Where the system does not check links, none is followed, the last
+      // name's as little as those on the way.
+      if (!open_beneath_follows_links()) {
+        *error = SystemError{link_on_the_way};
+        return false;
+      }
       // Followed by name, from the directory again: the next round checks
-      // that where it leads is still beneath.
+      // that where it leads is still beneath, each directory on its way
+      // opened by the system's own check.
       std::vector<char> target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
       ssize_t length = readlinkat(fd, name.c_str(), target.data(), target.size());
+      // No link there any more: whatever stands there now is looked at again.
+      if (length < 0 && errno == EINVAL) continue;
       if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
         *error = SystemError{length < 0 ? errno : ELOOP};
         return false;

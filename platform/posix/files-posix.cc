@@ -61,12 +61,21 @@ void remove_scratch_and_end(int signal_number) {
   std::raise(signal_number);
 }
 
+// A signal that the process ignores stays ignored: a caller that started
+// the run under nohup, or with a hangup or interrupt trapped to nothing,
+// wants it to go on, and the scratch file then goes the normal ways. Only
+// an ignored or default action can come through exec, so any other is the
+// handler set here before.
 void remove_scratch_on_signals(int directory, const std::string& scratch) {
   if (scratch.size() >= sizeof scratch_to_remove) return;
   scratch_to_remove[0] = '\0';
   scratch_directory = directory;
   std::memcpy(scratch_to_remove, scratch.c_str(), scratch.size() + 1);
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal_number, remove_scratch_and_end);
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction current;
+    if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+      std::signal(signal_number, remove_scratch_and_end);
+  }
 }
 
 void forget_scratch() { scratch_to_remove[0] = '\0'; }
@@ -164,11 +173,11 @@ bool copy_whole(int from, int to, SystemError* error) {
 
 // Why the file at `path` cannot be opened for writing, in the program's
 // words where the system's would mislead.
-int why_not_writable(int base, const std::string& path, int error) {
+int why_not_writable(int base, const std::string& path, int error, int at_flags) {
   if (error != ENXIO) return error;
   struct stat status;
-  return fstatat(base, path.c_str(), &status, 0) == 0 && S_ISFIFO(status.st_mode) ? fifo_without_reader
-                                                                                  : not_a_regular_file;
+  return fstatat(base, path.c_str(), &status, at_flags) == 0 && S_ISFIFO(status.st_mode) ? fifo_without_reader
+                                                                                         : not_a_regular_file;
 }
 
 // Whether the entry is the file open as `status`.
@@ -232,24 +241,40 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
 }
 
 bool ReplacementFile::create_at(std::intptr_t directory, const std::string& path, SystemError* error) {
+  return create_from(directory, path, true, error);
+}
+
+bool ReplacementFile::create_entry(std::intptr_t directory, const std::string& name, SystemError* error) {
+  return create_from(directory, name, false, error);
+}
+
+bool ReplacementFile::create_from(std::intptr_t directory, const std::string& path, bool follow,
+                                  SystemError* error) {
   discard();
   int base = descriptor(directory);
   // The target as the system lets this process write it: the open decides,
-  // for root as for anyone, and reaches whatever a link at the path leads
-  // to, what a /proc/self/fd link stands for included.
+  // for root as for anyone. Followed, it reaches whatever a link at the path
+  // leads to, what a /proc/self/fd link stands for included; an entry is
+  // the name alone, since whoever may write in its directory may put a link
+  // there at any moment.
   int fd;
   do {
-    fd = openat(base, path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = openat(base, path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
   } while (fd == -1 && errno == EINTR);
   Descriptor target(fd);
   struct stat status;
   if (!target.valid()) {
     if (errno != ENOENT) {
-      *error = SystemError{why_not_writable(base, path, errno)};
+      // Systems differ in the error that O_NOFOLLOW gives for a link.
+      if (!follow && (errno == ELOOP || errno == EMLINK)) errno = ELOOP;
+      *error = SystemError{why_not_writable(base, path, errno, follow ? 0 : AT_SYMLINK_NOFOLLOW)};
       return false;
     }
   } else if (fstat(target.get(), &status) != 0) {
     *error = SystemError{errno};
+    return false;
+  } else if (!S_ISREG(status.st_mode) && !follow) {
+    *error = SystemError{S_ISDIR(status.st_mode) ? EISDIR : not_a_regular_file};
     return false;
   } else if (!S_ISREG(status.st_mode)) {
     // Nothing can take a device's, a FIFO's or a pipe's place; its data goes
@@ -264,7 +289,18 @@ bool ReplacementFile::create_at(std::intptr_t directory, const std::string& path
   }
 
   FinalEntry entry;
-  if (!locate_final_entry(base, path, &entry)) {
+  if (!follow) {
+    entry = FinalEntry{Descriptor(open_lookup_directory(base, ".")), path};
+    if (!entry.directory.valid()) {
+      *error = SystemError{errno};
+      return false;
+    }
+    // Another file put there since the open: the caller looks again.
+    if (target.valid() && !names_file(entry, status)) {
+      *error = SystemError{ELOOP};
+      return false;
+    }
+  } else if (!locate_final_entry(base, path, &entry)) {
     if (!target.valid()) {
       *error = SystemError{errno};
       return false;

@@ -7,4 +7,6 @@ int open_beneath(int directory, const std::string& path, int flags) {
   return open_beneath_stepwise(directory, path, flags);
 }
 
+bool open_beneath_follows_links() { return false; }
+
 }  // namespace platform

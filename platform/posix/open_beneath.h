@@ -13,6 +13,10 @@ namespace platform {
 /// (see open_beneath_stepwise). O_CLOEXEC is always added.
 int open_beneath(int directory, const std::string& path, int flags);
 
+/// Whether open_beneath follows the links that stay beneath the directory,
+/// the system checking each step; where it does not, it follows none.
+bool open_beneath_follows_links();
+
 /// The portable form: each component opened from the one before with
 /// O_NOFOLLOW, ".." taking the walk back up. A symbolic link anywhere on the
 /// way fails with errno ELOOP, a ".." above `directory` or an absolute path

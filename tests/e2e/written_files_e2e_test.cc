@@ -110,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                     WrittenCase{"AbsoluteHrefBeneath", {"{dir}/site/sub/abs.xml"}},
                     WrittenCase{"EarlierFileReplaced", {"a.xml"},
                                 [](const fs::path& d) { write_file(d / "site/a.xml", "earlier"); }},
+                    // The query and the fragment are part of the name, and
+                    // escapes are unescaped: hrefs that differ after ? or #
+                    // write files of their own.
+                    WrittenCase{"QueryAndFragmentInTheName", {"q?x=1#frag", "q?x=2#frag", "q#f2", "t?", "u#"}},
+                    WrittenCase{"TheOutputsNameWithAQuery", {"out.html?v=1"}},
+                    WrittenCase{"EscapesUnescaped", {"p%20c%3Fd.txt", "s#x%23y", "sub/e%2Fscaped.xml"}},
+                    // Unescaped, the name would end in a slash: the href is
+                    // the name as it stands.
+                    WrittenCase{"EscapedSlashAtTheEndKeptAsGiven", {"r?y=%41%2F"}},
                     WrittenCase{"LinkThatStaysBeneathIsFollowed", {"alias/a.xml", "last.xml"},
                                 [](const fs::path& d) {
                                   fs::create_directory(d / "site/sub");

@@ -162,6 +162,52 @@ TEST_F(ConfinedDirectoryTest, ReplacementNotCommittedLeavesNothing) {
     EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
 }
 
+// The entry as it stands: what another user may have put at the name since
+// it was found is refused, never followed or written, and nothing is left.
+struct EntryCase {
+  const char* name;
+  int code;
+};
+
+TEST_F(ConfinedDirectoryTest, ReplacementOfAnEntryFollowsNoLinkThere) {
+  for (const EntryCase& c : {
+           EntryCase{"to_file", ELOOP},
+           EntryCase{"to_beside", ELOOP},
+           EntryCase{"loop_a", ELOOP},
+           EntryCase{"fifo", platform::fifo_without_reader},
+           EntryCase{"sub", EISDIR},
+       }) {
+    SCOPED_TRACE(c.name);
+    platform::ReplacementFile replacement;
+    platform::SystemError error;
+    int root_fd = open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_NE(root_fd, -1);
+    EXPECT_FALSE(replacement.create_entry(root_fd, c.name, &error));
+    EXPECT_EQ(error.code, c.code) << platform::describe(error);
+    close(root_fd);
+  }
+  EXPECT_EQ(test_support::read_file(root() / "sub/target"), "target");
+  EXPECT_EQ(test_support::read_file(top_.path() / "beside/x"), "beside");
+  for (const auto& entry : fs::directory_iterator(root()))
+    EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
+}
+
+TEST_F(ConfinedDirectoryTest, ReplacementOfAnEntryKeepsItsPermissions) {
+  fs::permissions(root() / "file", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  int root_fd = open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_NE(root_fd, -1);
+  platform::ReplacementFile replacement;
+  platform::SystemError error;
+  ASSERT_TRUE(replacement.create_entry(root_fd, "file", &error)) << platform::describe(error);
+  close(root_fd);
+  ASSERT_TRUE(replacement.write("new", 3, &error));
+  EXPECT_EQ(test_support::read_file(root() / "file"), "earlier");  // until committed
+  ASSERT_TRUE(replacement.commit(&error)) << platform::describe(error);
+  EXPECT_EQ(test_support::read_file(root() / "file"), "new");
+  EXPECT_EQ(fs::status(root() / "file").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 // The portable walk, which every POSIX system has, follows no link at all.
 struct StepCase {
   const char* path;

@@ -1,6 +1,9 @@
 #include "written_documents.h"
 
+#include <cerrno>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <libxml/uri.h>
 #include <libxml/xmlIO.h>
@@ -58,21 +61,25 @@ std::optional<platform::Location> location_of(const std::string& path) {
   return location;
 }
 
+// How place() ended: found, refused by the rules above, or failed for a
+// reason of the system's (a directory in the way, a missing permission).
+enum class Placement { found, refused, failed };
+
 // Finds where `path`, as libxslt resolved it, is written; `*shown` is how a
 // report names it, `*why` why it may not be written, `*is_output` whether it
 // is the output file's own name.
-bool place(WrittenDocuments::Run& run, const std::string& path, platform::ConfinedFile* file, std::string* shown,
-           std::string* why, bool* is_output) {
+Placement place(WrittenDocuments::Run& run, const std::string& path, platform::ConfinedFile* file,
+                std::string* shown, std::string* why, bool* is_output) {
   *shown = path;
   if (!run.usable) {
     *why = "the current directory can't be read";
-    return false;
+    return Placement::failed;
   }
   std::string absolute = !path.empty() && path[0] == '/' ? path : run.current + "/" + path;
   std::optional<std::string> relative = relative_beneath(run.directory, absolute);
   if (!relative) {
     *why = outside_rule;
-    return false;
+    return Placement::refused;
   }
   *shown = run.prefix + *relative;
   platform::SystemError error;
@@ -80,13 +87,14 @@ bool place(WrittenDocuments::Run& run, const std::string& path, platform::Confin
   if (!run.beneath.is_open() && !run.beneath.open(directory, &error) &&
       !(output_directories().make_again(run.prefix) && run.beneath.open(directory, &error))) {
     *why = "can't open the output file's directory: " + platform::describe(error);
-    return false;
+    return Placement::failed;
   }
   // Where the output's directory was made again, it is known only now.
   if (!run.output_location) run.output_location = location_of(run.output_absolute);
   if (!run.beneath.find_file(*relative, file, &error)) {
-    *why = error.code == platform::leads_outside ? outside_rule : platform::describe(error);
-    return false;
+    bool outside = error.code == platform::leads_outside;
+    *why = outside ? outside_rule : platform::describe(error);
+    return outside ? Placement::refused : Placement::failed;
   }
   if (run.report_location && file->location() == *run.report_location) {
     *why = "it is the report file";
@@ -97,27 +105,46 @@ bool place(WrittenDocuments::Run& run, const std::string& path, platform::Confin
     // DocBook's man pages do when the build names the page as the output,
     // is the output, once the main result turns out empty.
     *is_output = run.output_location && file->location() == *run.output_location;
-    return true;
+    return Placement::found;
   }
-  return false;
+  return Placement::refused;
 }
 
-// The path that a URL of a written document names on this machine: a
-// plain path or a file: URL without another host. libxslt's check reads it
-// the same way (xmlParseURI, which unescapes the path).
-bool local_path(const char* url, std::string* path) {
-  xmlURIPtr uri = xmlParseURI(url);
-  if (uri == nullptr) {
-    *path = url;
-    return true;
+// A file: URL's path, where "file://localhost" or "file://" starts it, as
+// libxml2's own file output takes it; any other text as it is.
+std::string file_path(const std::string& text) {
+  for (const char* start : {"file://localhost", "file://", "file:"}) {
+    std::size_t length = std::char_traits<char>::length(start);
+    if (text.size() > length && text[length] == '/' &&
+        xmlStrncasecmp(BAD_CAST text.c_str(), BAD_CAST start, static_cast<int>(length)) == 0)
+      return text.substr(length);
   }
-  bool local = (uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0) &&
-               (uri->server == nullptr || uri->server[0] == '\0' ||
-                xmlStrcasecmp(BAD_CAST uri->server, BAD_CAST "localhost") == 0) &&
-               uri->path != nullptr;
-  if (local) *path = uri->path;
-  xmlFreeURI(uri);
-  return local;
+  return text;
+}
+
+// The names that a URL of a written document gives the file on this
+// machine, in the order that libxml2's own output by file name tries them
+// (xmlOutputBufferCreateFilename), as xsltproc writes it: the whole URL
+// unescaped, its query and fragment too ("q?x=1#top" is a file of that
+// name), and then the URL as it is. False for a URL that names another
+// machine, or no file.
+bool written_names(const char* url, std::vector<std::string>* names) {
+  xmlURIPtr uri = xmlParseURI(url);
+  if (uri != nullptr) {
+    bool local = (uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0) &&
+                 (uri->server == nullptr || uri->server[0] == '\0' ||
+                  xmlStrcasecmp(BAD_CAST uri->server, BAD_CAST "localhost") == 0) &&
+                 uri->path != nullptr;
+    xmlFreeURI(uri);
+    if (!local) return false;
+    // Only a URL that parses is unescaped, as libxml2 does it: "%00" ends the name there.
+    char* unescaped = xmlURIUnescapeString(url, 0, nullptr);
+    if (unescaped != nullptr) names->push_back(file_path(unescaped));
+    xmlFree(unescaped);
+  }
+  std::string as_given = file_path(url);
+  if (names->empty() || names->front() != as_given) names->push_back(as_given);
+  return true;
 }
 
 // One written document while libxml2 writes it.
@@ -167,20 +194,49 @@ int close_document(void* context) {
   return -1;
 }
 
+// Starts the new file at `path`. Its name is opened as it stands, never
+// followed: a link put there since place() found it is found again, and
+// followed only while it leads to a place beneath.
+Placement start_at(WrittenDocuments::Run& run, const std::string& path, WrittenFile* written, std::string* why) {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    Placement placed = place(run, path, &written->place, &written->shown, why, &written->is_output);
+    if (placed != Placement::found) return placed;
+    platform::SystemError error;
+    if (written->file.create_entry(written->place.directory_handle(), written->place.location().name, &error))
+      return Placement::found;
+    *why = platform::describe(error);
+    if (error.code != ELOOP) break;
+  }
+  return Placement::failed;
+}
+
+// Starts the file of the first of `names` that the system lets the worker
+// make; one that the rules refuse ends the search. A failure is reported
+// for the first name, the one that xsltproc would have written.
+bool start_written_file(WrittenDocuments::Run& run, const std::vector<std::string>& names, WrittenFile* written) {
+  std::string shown, why;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string reason;
+    Placement placed = start_at(run, names[i], written, &reason);
+    if (placed == Placement::found) return true;
+    if (i == 0) {
+      shown = written->shown;
+      why = reason;
+    }
+    if (placed == Placement::refused) break;
+  }
+  report(run.context, shown, why);
+  return false;
+}
+
 xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandlerPtr encoder, int) {
   try {
     if (active_run != nullptr && url != nullptr) {
       auto written = std::make_unique<WrittenFile>();
-      std::string path, why;
-      platform::SystemError error;
-      if (!local_path(url, &path)) {
+      std::vector<std::string> names;
+      if (!written_names(url, &names)) {
         report(active_run->context, url, network_rule);
-      } else if (!place(*active_run, path, &written->place, &written->shown, &why, &written->is_output)) {
-        report(active_run->context, written->shown, why);
-      } else if (!written->file.create_at(written->place.directory_handle(), written->place.location().name,
-                                          &error)) {
-        report(active_run->context, written->shown, platform::describe(error));
-      } else {
+      } else if (start_written_file(*active_run, names, written.get())) {
         xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(write_document, close_document, written.get(), encoder);
         if (buffer != nullptr) {
           if (written->is_output && active_run->context != nullptr)
@@ -218,7 +274,11 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     platform::ConfinedFile file;
     std::string shown, why;
     bool is_output = false;
-    if (place(*active_run, path, &file, &shown, &why, &is_output)) return 1;
+    if (place(*active_run, path, &file, &shown, &why, &is_output) == Placement::found) return 1;
+    // libxslt asks with the URL's path alone, without its query and
+    // fragment, which the file's name holds: once the directories on the
+    // way are there, the writer judges the name it writes.
+    if (file.directory_handle() != -1) return 1;
     report(context, shown, why);
   } catch (...) {
   }

@@ -60,6 +60,13 @@ class ReplacementFile {
   /// The same with `path` taken from the directory open as `directory` (a
   /// descriptor, on POSIX) where it is relative.
   bool create_at(std::intptr_t directory, const std::string& path, SystemError* error);
+  /// The same for the entry `name` of the directory open as `directory`,
+  /// taken as it stands and never followed: a link there fails with ELOOP,
+  /// as does another file put there while it is opened, and a directory
+  /// with EISDIR; anything else but a regular file is never written in
+  /// place, but fails with not_a_regular_file. The new file is made and put
+  /// in place in that directory alone.
+  bool create_entry(std::intptr_t directory, const std::string& name, SystemError* error);
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
@@ -72,6 +79,7 @@ class ReplacementFile {
   bool writes_in_place_to(std::intptr_t other) const;
 
  private:
+  bool create_from(std::intptr_t directory, const std::string& path, bool follow, SystemError* error);
   void discard();
 
   // Each platform keeps what it needs of these.
