@@ -1,7 +1,6 @@
 #include "output_writer.h"
 
 #include "output_directories.h"
-#include "report_channel.h"
 
 bool OutputWriter::create() {
   platform::SystemError error;
@@ -9,7 +8,7 @@ bool OutputWriter::create() {
   if (!created_ && output_directories().make_again(path_)) created_ = file_.create(path_, &error);
   if (!created_) {
     fail_with("can't create the output file", error);
-  } else if (file_.writes_in_place_to(report_channel_handle())) {
+  } else if (file_.writes_in_place_to(report_channel_.handle())) {
     // A /dev/fd path can reach the worker's own end of its report channel:
     // the result would then come out as report lines.
     created_ = false;

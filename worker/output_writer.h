@@ -6,14 +6,17 @@
 #include <string>
 
 #include "platform/files.h"
+#include "report_channel.h"
 #include "report_line.h"
 
 /// The output file at one path, written in pieces beside it and put in its
 /// place only once complete. The first failure is kept as the run's report
 /// line; the path then keeps what it held, and no partial file is left.
+/// The run's `report_channel` is never written as the output.
 class OutputWriter {
  public:
-  explicit OutputWriter(std::string path) : path_(std::move(path)) {}
+  OutputWriter(std::string path, const ReportChannel& report_channel)
+      : path_(std::move(path)), report_channel_(report_channel) {}
 
   /// Starts the new file.
   bool create();
@@ -29,6 +32,7 @@ class OutputWriter {
   void fail_with(const char* what, platform::SystemError error);
 
   std::string path_;
+  const ReportChannel& report_channel_;
   platform::ReplacementFile file_;
   bool created_ = false;
   std::optional<ReportLine> failure_;

@@ -28,29 +28,22 @@
 #include "stylesheet_parameters.h"
 #include "written_documents.h"
 
+// Declared in the order they depend on each other: each is destroyed before
+// those above it.
+struct RunDocuments::Held {
+  engine::Document source;
+  engine::Document style;  // until it is compiled, and then the stylesheet's
+  engine::Stylesheet stylesheet;
+  engine::Document result;
+};
+
+RunDocuments::RunDocuments() : held_(std::make_unique<Held>()) {}
+
+RunDocuments::~RunDocuments() = default;
+
 namespace {
 
-// The worker's documents, the stylesheet compiled from the second, and the
-// result tree. They are never freed: they live until the process ends, which
-// takes their memory back at no cost, where freeing a large tree costs much.
-xmlDocPtr source_document = nullptr;
-xmlDocPtr style_document = nullptr;
-xsltStylesheetPtr stylesheet = nullptr;
-xmlDocPtr result_document = nullptr;
-
-// Only a process that transforms more than once, such as a fuzzer, gets
-// here with documents left from an earlier call.
-void free_earlier_documents() {
-  if (result_document != nullptr) xmlFreeDoc(result_document);
-  if (stylesheet != nullptr) {
-    xsltFreeStylesheet(stylesheet);  // with the tree it was compiled from
-  } else if (style_document != nullptr) {
-    xmlFreeDoc(style_document);
-  }
-  if (source_document != nullptr) xmlFreeDoc(source_document);
-  result_document = style_document = source_document = nullptr;
-  stylesheet = nullptr;
-}
+using Run = RunDocuments::Held;
 
 std::string url_of(xmlDocPtr doc) {
   return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
@@ -74,43 +67,44 @@ std::optional<ReportLine> outcome(const std::string& path, std::optional<ReportL
 // A path is a file name: `at10:30.xml` or `a%41.xml` names that very file,
 // and relative references resolve against its directory. Only an absolute
 // URI that names no file is read as a URI.
-std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
+std::optional<ReportLine> load_document(const std::string& path, engine::Document* doc) {
   engine::DiagnosticLog log(engine::file_url(path));
   engine::Parsed parsed;
   {
     engine::DiagnosticCapture capture(&log);
     parsed = engine::parse_file(path, engine::parse_options, &log);
   }
-  *doc = parsed.doc;
+  doc->reset(parsed.doc);
   if (*doc != nullptr) return std::nullopt;
   return named(path, std::move(parsed.failure));
 }
 
-std::optional<ReportLine> compile_stylesheet(const std::string& path) {
-  std::string url = url_of(style_document);
-  engine::DiagnosticLog log(url);
+std::optional<ReportLine> compile_stylesheet(Run& run, const std::string& path) {
+  engine::DiagnosticLog log(url_of(run.style.get()));
   {
     engine::DiagnosticCapture capture(&log);
-    engine::load_exslt_if_declared(style_document);
-    stylesheet = xsltParseStylesheetDoc(style_document);
+    engine::load_exslt_if_declared(run.style.get());
+    run.stylesheet.reset(xsltParseStylesheetDoc(run.style.get()));
   }
-  if (stylesheet == nullptr || stylesheet->errors > 0)
+  // A stylesheet, even one with errors, holds the tree it was compiled from.
+  if (run.stylesheet != nullptr) static_cast<void>(run.style.release());
+  if (run.stylesheet == nullptr || run.stylesheet->errors > 0)
     return named(path, log.first_error("the stylesheet could not be compiled"));
-  if (auto unknown = engine::find_unknown_instruction(stylesheet)) return named(path, std::move(*unknown));
+  if (auto unknown = engine::find_unknown_instruction(run.stylesheet.get())) return named(path, std::move(*unknown));
   return std::nullopt;
 }
 
 // Files that the stylesheet writes go beneath the output file's directory;
 // hrefs resolve against the output file, as libxslt resolves them when it
 // is told the output file.
-std::optional<ReportLine> transform(const std::string& style_path, engine::WrittenDocuments& written,
+std::optional<ReportLine> transform(Run& run, const std::string& style_path, engine::WrittenDocuments& written,
                                     const std::vector<StylesheetParameter>& parameters) {
   if (engine::security_prefs() == nullptr) throw std::bad_alloc();
-  engine::DiagnosticLog log(url_of(stylesheet->doc));
+  engine::DiagnosticLog log(url_of(run.stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
   int state;
   {
-    engine::TransformContext context(xsltNewTransformContext(stylesheet, source_document));
+    engine::TransformContext context(xsltNewTransformContext(run.stylesheet.get(), run.source.get()));
     if (context == nullptr) throw std::bad_alloc();
     xsltSetCtxtParseOptions(context.get(), engine::parse_options);
     xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
@@ -119,9 +113,9 @@ std::optional<ReportLine> transform(const std::string& style_path, engine::Writt
     xsltSetTransformErrorFunc(context.get(), &log, engine::add_to_log_from_context);
     if (!engine::set_string_parameters(context.get(), parameters))
       return named(style_path, log.first_error("a parameter could not be set"));
-    result_document = xsltApplyStylesheetUser(stylesheet, source_document, nullptr, written.output_url(),
-                                              nullptr, context.get());
-    written.check_output_clash(result_document);
+    run.result.reset(xsltApplyStylesheetUser(run.stylesheet.get(), run.source.get(), nullptr, written.output_url(),
+                                             nullptr, context.get()));
+    written.check_output_clash(run.result.get());
     state = written.state_without_output_check(context->state);
     written.watch(nullptr);
     log.watch(nullptr);
@@ -136,7 +130,7 @@ std::optional<ReportLine> transform(const std::string& style_path, engine::Writt
     }
     return named(style_path, std::move(stop));
   }
-  if (result_document == nullptr || state == XSLT_STATE_ERROR)
+  if (run.result == nullptr || state == XSLT_STATE_ERROR)
     return named(style_path, log.first_error("the transformation failed"));
   return std::nullopt;
 }
@@ -155,7 +149,8 @@ std::optional<ReportLine> put_written_output_in_place(engine::WrittenDocuments& 
 
 }  // namespace
 
-std::optional<ReportLine> transform_files(const std::string& source_path,
+std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
+                                          const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
                                           const std::vector<StylesheetParameter>& parameters,
@@ -164,19 +159,19 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
   const std::string* current = &source_path;
   try {
     engine::prepare_libraries();
-    free_earlier_documents();
     engine::forget_files_read();
     engine::set_search_path(search_path);
-    if (auto failure = outcome(source_path, load_document(source_path, &source_document))) return failure;
+    Run& run = documents.held();
+    if (auto failure = outcome(source_path, load_document(source_path, &run.source))) return failure;
     current = &style_path;
-    if (auto failure = outcome(style_path, load_document(style_path, &style_document))) return failure;
-    if (auto failure = outcome(style_path, compile_stylesheet(style_path))) return failure;
+    if (auto failure = outcome(style_path, load_document(style_path, &run.style))) return failure;
+    if (auto failure = outcome(style_path, compile_stylesheet(run, style_path))) return failure;
     engine::WrittenDocuments written(output_path);
-    if (auto failure = outcome(style_path, transform(style_path, written, parameters))) return failure;
+    if (auto failure = outcome(style_path, transform(run, style_path, written, parameters))) return failure;
     current = &output_path;
     if (written.wrote_output()) return outcome(output_path, put_written_output_in_place(written, output_path));
-    OutputWriter output(output_path);
-    if (output.create()) engine::write_result(result_document, stylesheet, output);
+    OutputWriter output(output_path, report_channel);
+    if (output.create()) engine::write_result(run.result.get(), run.stylesheet.get(), output);
     return outcome(output_path, output.finish());
   } catch (const std::bad_alloc&) {
     engine::note_memory_ran_out();

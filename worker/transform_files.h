@@ -4,12 +4,34 @@
 // component.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "report_channel.h"
 #include "report_line.h"
 #include "stylesheet_parameter.h"
+
+/// What one transformation loads and makes, which lives as long as this:
+/// both documents, and on POSIX the stylesheet compiled from the second and
+/// the result tree. Freed when destroyed; the worker keeps its run's until
+/// the process ends, which takes their memory back at no cost, where freeing
+/// a large tree costs much.
+class RunDocuments {
+ public:
+  RunDocuments();
+  ~RunDocuments();
+  RunDocuments(const RunDocuments&) = delete;
+  RunDocuments& operator=(const RunDocuments&) = delete;
+
+  /// What each platform holds.
+  struct Held;
+  Held& held() { return *held_; }
+
+ private:
+  std::unique_ptr<Held> held_;
+};
 
 /// Loads the source document, then the stylesheet (only once the source has
 /// loaded), applies the stylesheet to the source with each of `parameters`
@@ -20,10 +42,12 @@
 /// (POSIX only: Windows runs get none), and writes the result and CR LF to the
 /// output file, which is created only after all of that succeeded (on POSIX,
 /// a document that the stylesheet wrote under the output's own name is the
-/// output instead, as written, when the result is empty). Returns
-/// the report line of the first failure, naming the document concerned, or
-/// nothing when the output file was written.
-std::optional<ReportLine> transform_files(const std::string& source_path,
+/// output instead, as written, when the result is empty), never into the
+/// run's `report_channel`. What it loads and makes is kept in `documents`.
+/// Returns the report line of the first failure, naming the document
+/// concerned, or nothing when the output file was written.
+std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
+                                          const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
                                           const std::vector<StylesheetParameter>& parameters,

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::optional<ReportLine> run(const std::vector<std::string>& arguments) {
+std::optional<ReportLine> run(const std::vector<std::string>& arguments, const ReportChannel& channel) {
   if (arguments.size() < 4)
     return ReportLine{"zemblat", 0, "three paths are expected: the source, the stylesheet and the output file"};
   RunArguments options;
@@ -20,8 +20,10 @@ std::optional<ReportLine> run(const std::vector<std::string>& arguments) {
   std::optional<std::string> refusal = search_path_refusal();
   if (!options.path_values.empty() && refusal) return ReportLine{"zemblat", 0, *refusal};
   if (auto failure = output_directories().make(arguments[3])) return failure;
-  auto failure = transform_files(arguments[1], arguments[2], arguments[3], parameters_of(options.settings),
-                                 options.search_path);
+  // Kept until the process ends (see RunDocuments), reachable all the same.
+  static RunDocuments* documents = new RunDocuments;
+  auto failure = transform_files(*documents, channel, arguments[1], arguments[2], arguments[3],
+                                 parameters_of(options.settings), options.search_path);
   if (failure) output_directories().remove();
   return failure;
 }
@@ -31,8 +33,9 @@ std::optional<ReportLine> run(const std::vector<std::string>& arguments) {
 int worker_main(const std::vector<std::string>& arguments) {
   // First of all: a worker started on its own has its report file from its
   // start on, and one whose front end has ended already does nothing.
-  if (!open_report_channel()) return 1;
-  std::optional<ReportLine> failure = run(arguments);
-  if (failure) write_report_line(*failure);
-  return close_report_channel() ? 0 : 1;
+  ReportChannel channel;
+  if (!channel.open()) return 1;
+  std::optional<ReportLine> failure = run(arguments, channel);
+  if (failure) channel.write(*failure);
+  return channel.close() ? 0 : 1;
 }
