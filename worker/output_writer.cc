@@ -2,6 +2,12 @@
 
 #include "output_directories.h"
 
+std::string output_commit_failure(platform::SystemError error, const std::string& kept) {
+  std::string reason = "can't write the output file: " + platform::describe(error);
+  if (!kept.empty()) reason += "; " + kept;
+  return reason;
+}
+
 bool OutputWriter::create() {
   platform::SystemError error;
   created_ = file_.create(path_, &error);
@@ -31,10 +37,7 @@ void OutputWriter::fail(std::string reason) {
 
 std::optional<ReportLine> OutputWriter::finish() {
   platform::SystemError error;
-  if (created_ && !failure_ && !file_.commit(&error)) {
-    fail_with("can't write the output file", error);
-    if (!file_.kept().empty()) failure_->reason += "; " + file_.kept();
-  }
+  if (created_ && !failure_ && !file_.commit(&error)) fail(output_commit_failure(error, file_.kept()));
   return failure_;
 }
 

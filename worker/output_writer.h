@@ -13,6 +13,10 @@
 /// place only once complete. The first failure is kept as the run's report
 /// line; the path then keeps what it held, and no partial file is left.
 /// The run's `report_channel` is never written as the output.
+/// The reason of a failure to put a new output file in place: `error`, and
+/// then what the failure kept (ReplacementFile::kept), when anything.
+std::string output_commit_failure(platform::SystemError error, const std::string& kept);
+
 class OutputWriter {
  public:
   OutputWriter(std::string path, const ReportChannel& report_channel)

@@ -139,12 +139,8 @@ std::optional<ReportLine> transform(Run& run, const std::string& style_path, eng
 // that document is the output, as xsltproc leaves it, with no line end added.
 std::optional<ReportLine> put_written_output_in_place(engine::WrittenDocuments& written,
                                                       const std::string& output_path) {
-  platform::SystemError error;
-  std::string kept;
-  if (written.put_output_in_place(&error, &kept)) return std::nullopt;
-  std::string reason = "can't write the output file: " + platform::describe(error);
-  if (!kept.empty()) reason += "; " + kept;
-  return ReportLine{output_path, 0, reason};
+  if (auto failure = written.put_output_in_place()) return named(output_path, std::move(*failure));
+  return std::nullopt;
 }
 
 }  // namespace
