@@ -54,8 +54,8 @@ const wchar_t document_progid[] = L"Microsoft.XMLDOM";
 // made safe for its role.
 std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::string& path,
                                         const wchar_t* progid) {
-  DocumentSetup setup = create_safe_document(progid, role, document);
-  if (setup.failed_step != nullptr) return component_failure(path, setup.failed_step, setup.result);
+  if (auto failed = create_safe_document(progid, role, document))
+    return component_failure(path, failed->what.c_str(), failed->status);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
