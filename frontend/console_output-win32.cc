@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wide_text.h"
 #include "write_in_parts.h"
 
 namespace {
@@ -15,24 +16,6 @@ HANDLE console_of(std::FILE* out) {
   DWORD mode = 0;
   if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
   return handle;
-}
-
-// The system code page: UTF-8 through the programs' manifest, and where the
-// system ignores that, the code page in which the worker wrote its report.
-std::wstring characters_of(const char* text, std::size_t size) {
-  int length = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(size), nullptr, 0);
-  std::wstring characters(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(size), characters.data(), length);
-  return characters;
-}
-
-// The characters back in the code page they came in.
-std::string bytes_of(const wchar_t* characters, std::size_t length) {
-  int size = WideCharToMultiByte(CP_ACP, 0, characters, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_ACP, 0, characters, static_cast<int>(length), bytes.data(), size, nullptr, nullptr);
-  return bytes;
 }
 
 // A console's buffer comes from a shared heap of 64 KB, which a larger
@@ -56,7 +39,10 @@ void write_console_text(std::FILE* out, const char* text, std::size_t size) {
     std::fwrite(text, 1, size, out);
     return;
   }
-  std::wstring characters = characters_of(text, size);
+  // The system code page: UTF-8 through the programs' manifest, and where
+  // the system ignores that, the code page in which the worker wrote its
+  // report.
+  std::wstring characters = platform::widen({text, size});
   // What the C runtime holds for the console goes first.
   std::fflush(out);
   std::size_t written = write_in_parts(characters.data(), characters.size(),
@@ -66,8 +52,9 @@ void write_console_text(std::FILE* out, const char* text, std::size_t size) {
   if (written == 0) {
     std::fwrite(text, 1, size, out);
   } else if (written < characters.size()) {
-    // The console showed a first part: the rest goes as bytes, once.
-    std::string rest = bytes_of(characters.data() + written, characters.size() - written);
+    // The console showed a first part: the rest goes as bytes, once, in the
+    // code page they came in.
+    std::string rest = platform::narrow({characters.data() + written, characters.size() - written});
     std::fwrite(rest.data(), 1, rest.size(), out);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "channel_hand_off.h"
 #include "command_line_quoting.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -14,9 +15,8 @@ bool fits_a_command_line(const std::string& command_line) {
   const int limit = 32767;
   if (command_line.size() < static_cast<std::size_t>(limit)) return true;
   if (command_line.size() >= 4 * static_cast<std::size_t>(limit)) return false;
-  int units = MultiByteToWideChar(CP_ACP, 0, command_line.data(), static_cast<int>(command_line.size()),
-                                  nullptr, 0);
-  return units > 0 && units < limit;
+  std::size_t units = platform::widen(command_line).size();
+  return units > 0 && units < static_cast<std::size_t>(limit);
 }
 
 // Owns a HANDLE.

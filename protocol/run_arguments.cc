@@ -26,7 +26,10 @@ std::optional<std::string> read_run_arguments(const std::vector<std::string>& ar
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.rfind("--", 0) != 0) {
-      if (argument.find('=') != std::string::npos) run->settings.push_back(argument);
+      if (argument.find('=') != std::string::npos) {
+        run->settings.push_back(argument);
+        run->setting_positions.push_back(i);
+      }
       continue;
     }
     std::optional<std::string> value;

@@ -4,6 +4,7 @@
 // what it cannot run before anything is touched, the worker to run it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 struct RunArguments {
   /// The name=value arguments, as given and in their order.
   std::vector<std::string> settings;
+  /// Where each of `settings` stands among the arguments read, so that a
+  /// program may pass on the setting in the text its system gave it.
+  std::vector<std::size_t> setting_positions;
   /// The --path values, as given: the worker gets each as --path=VALUE.
   std::vector<std::string> path_values;
   /// The directories of every --path value, in the order they are searched.

@@ -25,6 +25,7 @@
 #include "result_output.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
+#include "stylesheet_parameter.h"
 #include "stylesheet_parameters.h"
 #include "written_documents.h"
 
@@ -149,8 +150,9 @@ std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportC
                                           const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters,
+                                          const std::vector<std::string>& settings,
                                           const std::vector<std::string>& search_path) {
+  std::vector<StylesheetParameter> parameters = parameters_of(settings);
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {

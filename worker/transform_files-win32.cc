@@ -13,9 +13,10 @@
 #include "error_info.h"
 #include "file_url.h"
 #include "output_writer.h"
+#include "platform/wide_text.h"
 #include "report_file.h"
 #include "safe_document.h"
-#include "text_conversion.h"
+#include "utf8_output.h"
 #include "xslt_processor.h"
 
 struct RunDocuments::Held {
@@ -51,29 +52,29 @@ HRESULT read_parse_error(IXMLDOMDocument2* document, LONG* line, Bstr* reason) {
 const wchar_t document_progid[] = L"Microsoft.XMLDOM";
 
 // Loads the file at `path` into a new document of the class `progid` names,
-// made safe for its role.
-std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::string& path,
-                                        const wchar_t* progid) {
+// made safe for its role; `name` is the path as its report lines give it.
+std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::wstring& path,
+                                        const std::string& name, const wchar_t* progid) {
   if (auto failed = create_safe_document(progid, role, document))
-    return component_failure(path, failed->what.c_str(), failed->status);
+    return component_failure(name, failed->what.c_str(), failed->status);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
-  std::wstring url = file_url(widen(path));
-  if (url.empty()) url = widen(path);
+  std::wstring url = file_url(path);
+  if (url.empty()) url = path;
   Variant source;
   V_BSTR(&source.get()) = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
-  if (V_BSTR(&source.get()) == nullptr) return component_failure(path, "can't load the document", E_OUTOFMEMORY);
+  if (V_BSTR(&source.get()) == nullptr) return component_failure(name, "can't load the document", E_OUTOFMEMORY);
   V_VT(&source.get()) = VT_BSTR;
   VARIANT_BOOL loaded = VARIANT_FALSE;
   HRESULT hr = (*document)->load(source.get(), &loaded);
-  if (FAILED(hr)) return component_failure(path, "can't load the document", hr);
+  if (FAILED(hr)) return component_failure(name, "can't load the document", hr);
   if (loaded != VARIANT_FALSE) return std::nullopt;
   LONG line = 0;
   Bstr reason;
   hr = read_parse_error(*document, &line, &reason);
-  if (FAILED(hr)) return component_failure(path, "can't read why the document did not load", hr);
-  return ReportLine{path, line, narrow(reason.get(), reason.length())};
+  if (FAILED(hr)) return component_failure(name, "can't read why the document did not load", hr);
+  return ReportLine{name, line, platform::narrow({reason.get(), reason.length()})};
 }
 
 // Whether a reason says anything: the component's may be no more than a line
@@ -92,7 +93,7 @@ ReportLine transform_failure(Run& run, const std::string& description, const std
   LONG line = 0;
   Bstr reason;
   if (SUCCEEDED(read_parse_error(run.style.get(), &line, &reason))) {
-    std::string text = narrow(reason.get(), reason.length());
+    std::string text = platform::narrow({reason.get(), reason.length()});
     if (holds_text(text)) return ReportLine{style_path, line, text};
   }
   return component_failure(style_path, "the transformation failed", failure);
@@ -117,7 +118,7 @@ std::optional<ReportLine> transform(Run& run, const std::string& style_path, Bst
 // Parameters need the component's XSLT processor, and its stylesheet a
 // free-threaded document.
 std::optional<ReportLine> transform_with(Run& run, const std::string& style_path,
-                                         const std::vector<StylesheetParameter>& parameters, Bstr* result) {
+                                         const std::vector<WideParameter>& parameters, Bstr* result) {
   auto failed = transform_with_parameters(run.source.get(), run.style.get(), parameters, result);
   if (!failed) return std::nullopt;
   if (failed->in_the_stylesheet) return transform_failure(run, failed->description, style_path, failed->status);
@@ -146,25 +147,30 @@ std::optional<ReportLine> write_output(const std::string& path, const ReportChan
 }  // namespace
 
 std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
-                                          const std::string& source_path,
-                                          const std::string& style_path,
-                                          const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters,
+                                          const platform::NativeText& source_path,
+                                          const platform::NativeText& style_path,
+                                          const platform::NativeText& output_path,
+                                          const std::vector<platform::NativeText>& settings,
                                           const std::vector<std::string>& /*search_path*/) {
   // The component has no search path; worker_main refuses one before this.
+  // The paths and parameters reach the component in the wide text they came
+  // in; only the report lines and the output file, 8-bit, have them narrowed.
+  const std::string source_name = platform::narrow(source_path);
+  const std::string style_name = platform::narrow(style_path);
+  const std::vector<WideParameter> parameters = wide_parameters_of(settings);
   // COM stays initialised until the process ends, which the worker's
   // documents outlive (see RunDocuments).
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(com)) return component_failure(source_path, "can't initialise COM", com);
+  if (FAILED(com)) return component_failure(source_name, "can't initialise COM", com);
   Run& run = documents.held();
-  if (auto failure = load_document(run.source.put(), DocumentRole::source, source_path, document_progid))
+  if (auto failure = load_document(run.source.put(), DocumentRole::source, source_path, source_name, document_progid))
     return failure;
   const wchar_t* style_progid = parameters.empty() ? document_progid : free_threaded_document_progid;
-  if (auto failure = load_document(run.style.put(), DocumentRole::stylesheet, style_path, style_progid))
+  if (auto failure = load_document(run.style.put(), DocumentRole::stylesheet, style_path, style_name, style_progid))
     return failure;
   Bstr result;
   auto failure =
-      parameters.empty() ? transform(run, style_path, &result) : transform_with(run, style_path, parameters, &result);
+      parameters.empty() ? transform(run, style_name, &result) : transform_with(run, style_name, parameters, &result);
   if (failure) return failure;
-  return write_output(output_path, report_channel, result);
+  return write_output(platform::narrow(output_path), report_channel, result);
 }

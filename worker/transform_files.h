@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_text.h"
 #include "report_channel.h"
 #include "report_line.h"
-#include "stylesheet_parameter.h"
 
 /// What one transformation loads and makes, which lives as long as this:
 /// both documents, and on POSIX the stylesheet compiled from the second and
@@ -34,7 +34,8 @@ class RunDocuments {
 };
 
 /// Loads the source document, then the stylesheet (only once the source has
-/// loaded), applies the stylesheet to the source with each of `parameters`
+/// loaded), applies the stylesheet to the source with each of `settings` of
+/// the form name=value (stylesheet_parameter.h; any other is ignored)
 /// setting a top-level parameter to its string value (one the stylesheet
 /// does not declare is still there for it to read, as a global variable),
 /// looking up what a document names and cannot be read where it names in
@@ -45,10 +46,12 @@ class RunDocuments {
 /// output instead, as written, when the result is empty), never into the
 /// run's `report_channel`. What it loads and makes is kept in `documents`.
 /// Returns the report line of the first failure, naming the document
-/// concerned, or nothing when the output file was written.
+/// concerned, or nothing when the output file was written. The paths and
+/// settings are the worker's arguments as the system passed them, so that
+/// each platform's transformation reads them in the text its calls take.
 std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
-                                          const std::string& source_path,
-                                          const std::string& style_path,
-                                          const std::string& output_path,
-                                          const std::vector<StylesheetParameter>& parameters,
+                                          const platform::NativeText& source_path,
+                                          const platform::NativeText& style_path,
+                                          const platform::NativeText& output_path,
+                                          const std::vector<platform::NativeText>& settings,
                                           const std::vector<std::string>& search_path);

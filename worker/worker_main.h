@@ -1,8 +1,9 @@
 // The worker's run, the same on every platform.
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "platform/native_text.h"
 
 /// Opens the report channel (report_channel.h), takes the source, stylesheet
 /// and output paths from `arguments` (elements 1 to 3; element 0 is the
@@ -11,5 +12,6 @@
 /// line of a failure. Returns 0 when the run ended with either the output
 /// file or the report line written, and 1 when not even the report channel
 /// could be had or written, so that its missing line is not taken for
-/// success.
-int worker_main(const std::vector<std::string>& arguments);
+/// success. The arguments are as the system passed them, and go on so to
+/// the transformation (transform_files.h).
+int worker_main(const std::vector<platform::NativeText>& arguments);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/device_names.h"
-#include "wide_text.h"
+#include "platform/wide_text.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <oaidl.h>
 
 #include "com_handles.h"
-#include "text_conversion.h"
+#include "platform/wide_text.h"
 
 void clear_error_info() { SetErrorInfo(0, nullptr); }
 
@@ -17,5 +17,5 @@ std::string take_error_description(IUnknown* object, REFIID iid) {
     return std::string();
   Bstr description;
   if (FAILED(error->GetDescription(description.put()))) return std::string();
-  return narrow(description.get(), description.length());
+  return platform::narrow({description.get(), description.length()});
 }

@@ -1,21 +1,8 @@
 #include "file_url.h"
 
-#include <windows.h>
+#include "platform/wide_text.h"
 
 namespace {
-
-std::wstring full_path(const std::wstring& path) {
-  std::wstring full(MAX_PATH, L'\0');
-  while (true) {
-    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0) return std::wstring();
-    if (length < full.size()) {
-      full.resize(length);
-      return full;
-    }
-    full.resize(length);
-  }
-}
 
 bool starts_with(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
 
@@ -45,7 +32,7 @@ void append_escaped(std::wstring* url, const std::wstring& path) {
 }  // namespace
 
 std::wstring file_url(const std::wstring& path) {
-  std::wstring full = full_path(path);
+  std::wstring full = platform::full_path(path).value_or(std::wstring());
   if (full.empty()) return full;
   // The long-path forms name the same files as the plain ones.
   if (starts_with(full, L"\\\\?\\UNC\\")) {

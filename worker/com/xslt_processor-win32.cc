@@ -1,8 +1,8 @@
 #include "xslt_processor.h"
 
 #include "error_info.h"
-#include "text_conversion.h"
 #include "interface_ids.h"
+#include "platform/wide_text.h"
 
 // Version-independent, as "Microsoft.XMLDOM" is: the same generation of the
 // component serves all three.
@@ -19,20 +19,18 @@ HRESULT create_template(IXSLTemplate** object) {
   return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, xsl_template_iid, reinterpret_cast<void**>(object));
 }
 
-// A BSTR of `text`, converted from the system code page; false when memory
-// ran out.
-bool put_text(const std::string& text, BSTR* out) {
-  std::wstring wide = widen(text);
-  *out = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+// A BSTR of `text`; false when memory ran out.
+bool put_text(const std::wstring& text, BSTR* out) {
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   return *out != nullptr;
 }
 
 ComponentFailure failure(std::string what, HRESULT status) { return ComponentFailure{std::move(what), status}; }
 
 std::optional<ComponentFailure> add_parameters(IXSLProcessor* processor,
-                                               const std::vector<StylesheetParameter>& parameters) {
-  for (const StylesheetParameter& parameter : parameters) {
-    std::string what = "can't set the parameter " + parameter.name;
+                                               const std::vector<WideParameter>& parameters) {
+  for (const WideParameter& parameter : parameters) {
+    std::string what = "can't set the parameter " + platform::narrow(parameter.name);
     Bstr name;
     Variant value;
     if (!put_text(parameter.name, name.put()) || !put_text(parameter.value, &V_BSTR(&value.get())))
@@ -47,8 +45,17 @@ std::optional<ComponentFailure> add_parameters(IXSLProcessor* processor,
 
 }  // namespace
 
+std::vector<WideParameter> wide_parameters_of(const std::vector<std::wstring>& settings) {
+  std::vector<WideParameter> parameters;
+  for (const std::wstring& setting : settings) {
+    std::size_t equals = setting.find(L'=');
+    if (equals != std::wstring::npos) parameters.push_back({setting.substr(0, equals), setting.substr(equals + 1)});
+  }
+  return parameters;
+}
+
 std::optional<ComponentFailure> transform_with_parameters(IXMLDOMDocument* source, IXMLDOMDocument* stylesheet,
-                                                          const std::vector<StylesheetParameter>& parameters,
+                                                          const std::vector<WideParameter>& parameters,
                                                           Bstr* result) {
   ComPtr<IXSLTemplate> xslt;
   HRESULT hr = create_template(xslt.put());

@@ -1,4 +1,4 @@
-#include "text_conversion.h"
+#include "utf8_output.h"
 
 namespace {
 
@@ -9,24 +9,6 @@ constexpr std::size_t chunk_bytes = 3 * chunk_units;
 bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 }  // namespace
-
-std::wstring widen(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0)
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string narrow(const wchar_t* text, std::size_t length) {
-  if (length == 0) return std::string();
-  int size = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(length), bytes.data(), size, nullptr, nullptr);
-  return bytes;
-}
 
 bool write_as_utf8(OutputWriter& output, const wchar_t* text, std::size_t length) {
   // On the stack: a large allocation after a transformation makes the heap

@@ -1,17 +1,11 @@
-// Text between the worker's 8-bit strings and COM's wide ones.
+// The component's wide result text as the UTF-8 of the output file.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
+#include <cstddef>
 
 #include "output_writer.h"
-
-/// `text`, in the system code page, as UTF-16.
-std::wstring widen(const std::string& text);
-
-/// `text`, UTF-16, in the system code page.
-std::string narrow(const wchar_t* text, std::size_t length);
 
 /// Converts `length` units of `text` to UTF-8 and writes them to `output` in
 /// bounded chunks, so that a large text is never converted whole. UTF-8
