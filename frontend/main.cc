@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "channel_hand_off.h"
 #include "console_output.h"
 #include "print_usage.h"
 #include "relay_report.h"
@@ -41,8 +42,7 @@ bool worker_arguments(int argc, char** argv, std::vector<std::string>* arguments
   }
   std::vector<StylesheetParameter> parameters = parameters_of(run.settings);
   if (const StylesheetParameter* repeated = repeated_parameter(parameters)) {
-    print_error("can't use " + repeated->name + "=" + repeated->value + ": the parameter " + repeated->name +
-                " is already set");
+    print_error(repeated_parameter_message(*repeated, *repeated));
     return false;
   }
   for (const std::string& value : run.path_values) arguments->push_back("--path=" + value);
@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (relayed != RelayResult::relayed) return 1;
+  // A refusal the worker has already explained on the standard error that
+  // it shares with the front end.
+  if (run.exit_code == protocol::refused_run_status) return 1;
   // Only a clean end of the worker means its report is the whole outcome.
   if (run.exit_code != 0) {
     print_error("zemblat ended abnormally (exit code " + std::to_string(run.exit_code) + ")");

@@ -9,6 +9,12 @@
 // report line (report_line.h) into the pipe; the front end reads the pipe
 // to its end, which comes when the worker ends.
 //
+// A worker that refuses the run before it touches anything, for how it was
+// called (two parameters that turn out to name one once the stylesheet's
+// prefixes resolve them), writes no report line: it says why on standard
+// error, as the front end says it of a parameter set twice, and ends with
+// refused_run_status. The front end then ends with 1 and prints nothing more.
+//
 // A worker whose environment lacks the variable was started on its own: it
 // leaves its report in the report file of its current directory instead
 // (report_file.h).
@@ -22,6 +28,9 @@ namespace protocol {
 
 /// Names the worker's end of the report channel.
 constexpr char report_channel_variable[] = "PLENDROW_REPORT_CHANNEL";
+
+/// The worker's exit status for a run it refused.
+constexpr int refused_run_status = 2;
 
 /// The variable's value for the descriptor or handle `number`.
 std::string format_channel_number(std::uint64_t number);

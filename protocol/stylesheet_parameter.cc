@@ -23,3 +23,10 @@ const StylesheetParameter* repeated_parameter(const std::vector<StylesheetParame
   }
   return nullptr;
 }
+
+std::string repeated_parameter_message(const StylesheetParameter& repeated, const StylesheetParameter& earlier) {
+  std::string message = "can't use " + repeated.name + "=" + repeated.value + ": the parameter " + repeated.name +
+                        " is already set";
+  if (earlier.name != repeated.name) message += " as " + earlier.name;
+  return message;
+}

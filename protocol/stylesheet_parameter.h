@@ -23,3 +23,9 @@ std::vector<StylesheetParameter> parameters_of(const std::vector<std::string>& a
 
 /// The first parameter whose name an earlier one already has, if any.
 const StylesheetParameter* repeated_parameter(const std::vector<StylesheetParameter>& parameters);
+
+/// What refuses `repeated`, which sets the parameter that `earlier` set
+/// already: "can't use b=2: the parameter b is already set", and for two
+/// names that are one only once their prefixes resolve, "can't use b:q=2:
+/// the parameter b:q is already set as a:q".
+std::string repeated_parameter_message(const StylesheetParameter& repeated, const StylesheetParameter& earlier);

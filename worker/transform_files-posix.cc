@@ -22,6 +22,7 @@
 #include "memory.h"
 #include "output_writer.h"
 #include "platform/system_error.h"
+#include "refused_run.h"
 #include "result_output.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
@@ -84,7 +85,7 @@ std::optional<ReportLine> compile_stylesheet(Run& run, const std::string& path) 
   engine::DiagnosticLog log(url_of(run.style.get()));
   {
     engine::DiagnosticCapture capture(&log);
-    engine::load_exslt_if_declared(run.style.get());
+    if (!engine::load_exslt_if_declared(run.style.get())) return named(path, log.first_error(""));
     run.stylesheet.reset(xsltParseStylesheetDoc(run.style.get()));
   }
   // A stylesheet, even one with errors, holds the tree it was compiled from.
@@ -100,6 +101,11 @@ std::optional<ReportLine> compile_stylesheet(Run& run, const std::string& path) 
 // is told the output file.
 std::optional<ReportLine> transform(Run& run, const std::string& style_path, engine::WrittenDocuments& written,
                                     const std::vector<StylesheetParameter>& parameters) {
+  // Two names that are one only once the stylesheet's prefixes resolve have
+  // no one value, as a name given twice has none: refused as the front end
+  // refuses that, before anything is written.
+  if (auto repeated = engine::find_repeated_parameter(run.stylesheet.get(), parameters))
+    throw RefusedRun{repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
   if (engine::security_prefs() == nullptr) throw std::bad_alloc();
   engine::DiagnosticLog log(url_of(run.stylesheet->doc));
   engine::DiagnosticCapture capture(&log);

@@ -1,8 +1,11 @@
 #include "worker_main.h"
 
+#include <cstdio>
 #include <optional>
 
+#include "channel_hand_off.h"
 #include "output_directories.h"
+#include "refused_run.h"
 #include "report_channel.h"
 #include "run_arguments.h"
 #include "search_path_support.h"
@@ -42,7 +45,15 @@ int worker_main(const std::vector<platform::NativeText>& arguments) {
   // start on, and one whose front end has ended already does nothing.
   ReportChannel channel;
   if (!channel.open()) return 1;
-  std::optional<ReportLine> failure = run(arguments, channel);
+  std::optional<ReportLine> failure;
+  try {
+    failure = run(arguments, channel);
+  } catch (const RefusedRun& refused) {
+    output_directories().remove();
+    std::fprintf(stderr, "%s\n", refused.message.c_str());
+    channel.close();
+    return protocol::refused_run_status;
+  }
   if (failure) channel.write(*failure);
   return channel.close() ? 0 : 1;
 }

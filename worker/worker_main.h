@@ -10,8 +10,10 @@
 /// program's name) and the stylesheet parameters and search path from those
 /// after them (run_arguments.h), transforms, and writes the one report
 /// line of a failure. Returns 0 when the run ended with either the output
-/// file or the report line written, and 1 when not even the report channel
+/// file or the report line written, 1 when not even the report channel
 /// could be had or written, so that its missing line is not taken for
-/// success. The arguments are as the system passed them, and go on so to
-/// the transformation (transform_files.h).
+/// success, and protocol::refused_run_status for a run it refused before it
+/// touched anything, having said why on standard error. The arguments are as
+/// the system passed them, and go on so to the transformation
+/// (transform_files.h).
 int worker_main(const std::vector<platform::NativeText>& arguments);

@@ -25,16 +25,22 @@ using test_support::stylesheet;
 const std::string copy_text = stylesheet(
     "<xsl:output method=\"text\"/><xsl:template match=\"/\">[<xsl:value-of select=\".\"/>]</xsl:template>");
 
-// Four levels of ten-fold parameter entities, each level a declaration
-// that references the one below ten times.
-std::string parameter_entity_bomb() {
-  std::string text = "<!DOCTYPE a [\n<!ENTITY % a0 \"<!ENTITY x 'y'>\">\n";
-  for (int level = 1; level <= 4; ++level) {
-    text += "<!ENTITY % a" + std::to_string(level) + " \"";
+// `levels` levels of ten-fold parameter entities: a0 is ten bytes, and each
+// further level is ten references to the one below, expanded when it is
+// declared, so level n holds 10^(n+1) bytes. A reference in a declaration is
+// allowed only in one that a parameter entity brings in (a declaration
+// written in the internal subset itself may hold none), so each level's
+// declaration is the text of its own parameter entity dN, referenced on the
+// line after it: level n's reference is on line 2n + 2.
+std::string parameter_entity_bomb(int levels) {
+  std::string text = "<!DOCTYPE a [\n<!ENTITY % a0 \"xxxxxxxxxx\">\n";
+  for (int level = 1; level <= levels; ++level) {
+    std::string n = std::to_string(level);
+    text += "<!ENTITY % d" + n + " \"<!ENTITY &#37; a" + n + " '";
     for (int i = 0; i < 10; ++i) text += "&#37;a" + std::to_string(level - 1) + ";";
-    text += "\">\n";
+    text += "'>\">\n%d" + n + ";\n";
   }
-  return text + "%a4;\n]>\n<a/>\n";
+  return text + "]>\n<a/>\n";
 }
 
 // A chain of `depth` stylesheets, each importing the next.
@@ -142,9 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"LineEndsInAPathStayOnTheReportLine", nothing, {"no\nsuch\r.xml", "s.xsl", "out.txt"}, 0,
                    "no\\nsuch\\r.xml(0):", "", "-", {}},
         // Documents that would hang the parser or the worker.
+        // libxml2 2.9.14 weighs each entity's expansion against what it has
+        // read of the document (xmlParserEntityCheck) and stops at the first
+        // that is out of all proportion, with XML_ERR_ENTITY_LOOP, which it
+        // words as a loop: here level 3, 10,000 bytes from the few hundred
+        // read so far, on line 8, long before level 9's 10 GB. Two levels,
+        // 1,000 bytes, are within that proportion and parse.
         AttackCase{"NestedParameterEntities",
-                   [](const fs::path& d) { write_file(d / "pe.xml", parameter_entity_bomb()); },
-                   {"pe.xml", "s.xsl", "out.txt"}, 0, "pe.xml(", "", "-", {"pe.xml"}},
+                   [](const fs::path& d) { write_file(d / "pe.xml", parameter_entity_bomb(9)); },
+                   {"pe.xml", "s.xsl", "out.txt"}, 0, "pe.xml(8):Detected an entity reference loop\n", "", "-",
+                   {"pe.xml"}},
+        AttackCase{"NestedParameterEntitiesBelowTheLimit",
+                   [](const fs::path& d) { write_file(d / "pe.xml", parameter_entity_bomb(2)); },
+                   {"pe.xml", "s.xsl", "out.txt"}, 0, "", "", "[]\r\n", {"out.txt", "pe.xml"}},
         AttackCase{"StandardInputAsSource", nothing, {"/dev/stdin", "s.xsl", "out.txt"}, 0,
                    "/dev/stdin(0):can't open the file: it is a device", "", "-", {}},
         AttackCase{"FifoIncludedByTheStylesheet",

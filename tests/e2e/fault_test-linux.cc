@@ -2,12 +2,16 @@
 // mounts and permissions are real even when the tests run as root: a private
 // mount namespace holds a full or read-only file system, and permission
 // faults run plendrow as an unprivileged user.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -19,11 +23,13 @@
 #include "temp_dir.h"
 #include "test_process.h"
 #include "unprivileged_user.h"
+#include "write_watch.h"
 
 namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::run_process;
 using test_support::write_file;
+using test_support::write_script;
 
 namespace {
 
@@ -206,16 +212,53 @@ TEST_F(FaultTest, FrontEndKilledAtOnceLeavesNoWorkerThatWritesLater) {
   EXPECT_EQ(listing(), fixtures_and({"many.xml", "slow.xsl"}));
 }
 
+// The kill tests below kill at points they have seen a run reach: a file
+// that the worker holds open for writing has grown to a given size. A file
+// counts as being written once it has 64 KiB, more than any earlier file
+// here holds. A kill landed during a write when the file it waited for was
+// still short of its whole text right after the kill was sent; each test
+// counts those and wants most of its kills to be.
+constexpr off_t being_written = 64 * 1024;
+
+// Watches the worker of the run in `directory` until the `index`th file it
+// writes (from 0, in the order they reach being_written) has `size` bytes,
+// then sends `signal_number` to `target`, or to the worker when `target` is
+// 0. Returns the size of the file whose text is `whole` bytes long right
+// after the kill was sent, or -1 when the run ended first.
+off_t kill_when_written(const fs::path& directory, std::size_t index, off_t size, pid_t target = 0) {
+  pid_t worker = test_support::wait_for_process("zemblat", directory);
+  if (worker == -1) return -1;
+  test_support::WriteWatch watch(worker);
+  while (watch.look()) {
+    std::vector<int> files = watch.grown(being_written);
+    if (files.size() <= index || test_support::WriteWatch::size_of(files[index]) < size) continue;
+    if (kill(target != 0 ? target : worker, SIGKILL) != 0) return -1;
+    return test_support::WriteWatch::size_of(files[index]);
+  }
+  return -1;
+}
+
+// The point of each of `runs` kills: sizes from being_written to nine tenths
+// of `whole`, evenly apart, so that each kill comes while the text is still
+// being written, however late it comes after the point was seen.
+off_t point_of(int run, int runs, std::size_t whole) {
+  return being_written +
+         static_cast<off_t>((whole * 9 / 10 - being_written) * static_cast<std::size_t>(run) / (runs - 1));
+}
+
 TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
   std::string complete = write_huge_source();
   ASSERT_NE(complete, "");
-  for (int delay_ms : {0, 10, 20, 40, 60, 80, 100, 150, 200, 300}) {
-    SCOPED_TRACE(delay_ms);
+  const int runs = 12;
+  int during_write = 0;
+  for (int run = 0; run < runs; ++run) {
+    off_t point = point_of(run, runs, complete.size());
+    SCOPED_TRACE("killed at " + std::to_string(point) + " bytes");
     write_file(work_.path() / "out.txt", "earlier");
-    run_process({"sh", "-c", quoted(PLENDROW_PATH) + " huge.xml style.xsl out.txt & front=$!; "
-                             "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
-                             "sleep " + std::to_string(delay_ms / 1000.0) + "; pkill -KILL -P $front -x zemblat; wait $front"},
-                work_.path().string());
+    auto started = test_support::start_process({PLENDROW_PATH, "huge.xml", "style.xsl", "out.txt"}, work_.path().string());
+    off_t killed_at = kill_when_written(work_.path(), 0, point);
+    test_support::finish_process(std::move(started));
+    during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
     std::string now = read_file(work_.path() / "out.txt");
     EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
     std::vector<std::string> names;
@@ -224,11 +267,12 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
     EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
     fs::remove(work_.path() / "plendrow.tmp");
   }
+  EXPECT_GE(during_write, runs * 3 / 4);
 }
 
 TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
   // Three files of 10 MB each, one in a directory made on the way; the
-  // worker is killed at points from its start to its end.
+  // worker is killed during the write of each.
   write_file(work_.path() / "huge.xml", source_of(100000));
   write_file(work_.path() / "writes.xsl",
              "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
@@ -250,71 +294,101 @@ TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
     for (const auto& name : written) complete[name] = read_file(work_.path() / "site" / name);
     ASSERT_EQ(complete["c.txt"].size(), 100000u * 100 + 1);
   }
-  for (int delay_ms : {0, 10, 25, 50, 75, 100, 125, 150, 200, 300}) {
-    SCOPED_TRACE(delay_ms);
-    fs::remove_all(work_.path() / "site");
-    fs::create_directory(work_.path() / "site");
-    write_file(work_.path() / "site/a.txt", "earlier");
-    write_file(work_.path() / "site/c.txt", "earlier");
-    run_process({"sh", "-c", quoted(PLENDROW_PATH) + " huge.xml writes.xsl site/out.txt & front=$!; "
-                             "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
-                             "sleep " + std::to_string(delay_ms / 1000.0) + "; pkill -KILL -P $front -x zemblat; wait $front"},
-                work_.path().string());
-    for (const auto& name : written) {
-      fs::path file = work_.path() / "site" / name;
-      bool earlier = name == "sub/b.txt" ? !fs::exists(file) : read_file(file) == "earlier";
-      EXPECT_TRUE(earlier || read_file(file) == complete[name]) << name << ": " << fs::file_size(file) << " bytes";
+  const int runs_per_file = 4;
+  int during_write = 0;
+  for (std::size_t file = 0; file < written.size(); ++file) {
+    for (int run = 0; run < runs_per_file; ++run) {
+      off_t point = point_of(run, runs_per_file, complete[written[file]].size());
+      SCOPED_TRACE(written[file] + " killed at " + std::to_string(point) + " bytes");
+      fs::remove_all(work_.path() / "site");
+      fs::create_directory(work_.path() / "site");
+      write_file(work_.path() / "site/a.txt", "earlier");
+      write_file(work_.path() / "site/c.txt", "earlier");
+      auto started =
+          test_support::start_process({PLENDROW_PATH, "huge.xml", "writes.xsl", "site/out.txt"}, work_.path().string());
+      off_t killed_at = kill_when_written(work_.path(), file, point);
+      test_support::finish_process(std::move(started));
+      during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete[written[file]].size();
+      for (const auto& name : written) {
+        fs::path path = work_.path() / "site" / name;
+        bool earlier = name == "sub/b.txt" ? !fs::exists(path) : read_file(path) == "earlier";
+        EXPECT_TRUE(earlier || read_file(path) == complete[name]) << name << ": " << fs::file_size(path) << " bytes";
+      }
+      for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site"))
+        EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
+      fs::remove(work_.path() / "plendrow.tmp");
     }
-    for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site"))
-      EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
-    fs::remove(work_.path() / "plendrow.tmp");
   }
+  EXPECT_GE(during_write, static_cast<int>(written.size()) * runs_per_file * 3 / 4);
 }
 
 TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole) {
   // Files that may be written but not replaced get the whole text copied in
   // at the end: a 0555 directory, and a sticky one of another user, where
   // the new file is made but cannot take the target's place. The worker ends
-  // with its front end, but never halfway through that copy.
+  // with its front end, but never halfway through that copy. The front end
+  // is killed while the worker writes the new text where it waits (the
+  // first file it writes), and while it copies that into the target (the
+  // second, where the target is written in place from its start).
   std::string complete = write_huge_source();
   ASSERT_NE(complete, "");
   std::vector<std::string> directories{"locked"};
   if (geteuid() == 0) directories.push_back("sticky");
   fs::permissions(work_.path(), fs::perms::all);
   std::vector<std::string> plendrow = test_support::unprivileged_plendrow(PLENDROW_PATH, work_.path() / "bin");
-  std::string command;
-  for (const std::string& word : plendrow) command += quoted(word) + " ";
+  const int runs_per_phase = 5;
+  int during_write = 0;
+  int kills = 0;
   for (const std::string& directory : directories) {
     fs::path dir = work_.path() / directory;
     fs::create_directory(dir);
-    for (int delay_ms : {0, 20, 50, 100, 150, 200, 300}) {
-      SCOPED_TRACE(directory + " after " + std::to_string(delay_ms) + " ms");
-      fs::permissions(dir, fs::perms::all);
-      write_file(dir / "out.txt", "earlier");
-      fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                         fs::perms::others_exec));
-      fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
-                                                 : fs::perms::owner_read | fs::perms::owner_exec |
-                                                       fs::perms::group_read | fs::perms::group_exec |
-                                                       fs::perms::others_read | fs::perms::others_exec);
-      auto killed = run_process(
-          {"sh", "-c", command + "huge.xml style.xsl " + directory + "/out.txt & front=$!; "
-                       "until pgrep -P $front -x zemblat >/dev/null || ! kill -0 $front 2>/dev/null; do :; done; "
-                       "worker=$(pgrep -P $front -x zemblat); sleep " + std::to_string(delay_ms / 1000.0) + "; "
-                       "kill -KILL $front; "
-                       // Ended: gone, or a zombie that nobody has reaped yet.
-                       "for i in $(seq 500); do case $(ps -o stat= -p \"${worker:-0}\") in ''|Z*) exit 0;; esac; "
-                       "sleep 0.01; done; echo worker still running; exit 1"},
-          work_.path().string());
-      EXPECT_EQ(killed.out, "");
-      std::string now = read_file(dir / "out.txt");
-      EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
-      std::vector<std::string> names;
-      for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-      EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
-      fs::remove(work_.path() / "plendrow.tmp");
+    for (std::size_t phase = 0; phase < 2; ++phase) {
+      for (int run = 0; run < runs_per_phase; ++run) {
+        off_t point = point_of(run, runs_per_phase, complete.size());
+        SCOPED_TRACE(directory + ", file " + std::to_string(phase) + " killed at " + std::to_string(point) + " bytes");
+        fs::permissions(dir, fs::perms::all);
+        write_file(dir / "out.txt", "earlier");
+        fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                           fs::perms::others_exec));
+        fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
+                                                   : fs::perms::owner_read | fs::perms::owner_exec |
+                                                         fs::perms::group_read | fs::perms::group_exec |
+                                                         fs::perms::others_read | fs::perms::others_exec);
+        std::vector<std::string> argv = plendrow;
+        argv.insert(argv.end(), {"huge.xml", "style.xsl", directory + "/out.txt"});
+        auto started = test_support::start_process(argv, work_.path().string());
+        // The front end: the worker's parent (setpriv execs it in place).
+        pid_t worker = test_support::wait_for_process("zemblat", work_.path());
+        ASSERT_NE(worker, -1);
+        std::ifstream stat_file("/proc/" + std::to_string(worker) + "/stat");
+        std::string pid_field, comm, state;
+        pid_t front = 0;
+        stat_file >> pid_field >> comm >> state >> front;
+        off_t killed_at = kill_when_written(work_.path(), phase, point, front);
+        auto killed = test_support::finish_process(std::move(started));
+        kills += killed_at >= 0;
+        during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
+        // Ended: gone, or a zombie that nobody has reaped yet; bounded only
+        // so that a failing test ends.
+        bool ended = false;
+        for (int i = 0; i < 5000 && !ended; ++i) {
+          std::ifstream status("/proc/" + std::to_string(worker) + "/stat");
+          std::string ignored, worker_state;
+          ended = !(status >> ignored >> ignored >> worker_state) || worker_state == "Z";
+          if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(ended) << "worker still running";
+        EXPECT_EQ(killed.out, "");
+        std::string now = read_file(dir / "out.txt");
+        EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+        fs::remove(work_.path() / "plendrow.tmp");
+      }
     }
   }
+  EXPECT_GE(during_write, static_cast<int>(directories.size()) * 2 * runs_per_phase * 3 / 4) << kills << " kills";
 }
 
 TEST_F(FaultTest, ExhaustedMemoryIsAReportLine) {
@@ -496,6 +570,126 @@ TEST_F(FaultTest, OutputOnAFullDeviceIsReportedAndTheDeviceStays) {
   EXPECT_EQ(result.out, "out.txt(0):can't write the output file: the disk is full\n");
   EXPECT_TRUE(fs::is_symlink(work_.path() / "out.txt"));
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// Each message of a fault that no run of a sound system meets, made by that
+// fault. A parameter that libxslt refuses without a word ("a parameter
+// could not be set") has no such fault: libxslt 1.1.35 refuses one silently
+// only when its dictionary takes no name of 10,000,000 bytes, and the
+// kernel passes no argument longer than 128 KiB; a lack of memory there is
+// reported as such.
+TEST_F(FaultTest, EachFaultGivesItsOwnMessage) {
+  write_file(work_.path() / "exslt.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform' "
+             "xmlns:str='http://exslt.org/strings'><xsl:output method='text'/>"
+             "<xsl:template match='/'><xsl:value-of select=\"str:padding(3, 'x')\"/></xsl:template>"
+             "</xsl:stylesheet>");
+  fs::create_directory(work_.path() / "lib");
+  write_file(work_.path() / "lib/libexslt.so.0", "");
+  write_file(work_.path() / "latin1.xsl",
+             "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+             "<xsl:output method='text' encoding='ISO-8859-1'/><xsl:param name='t'/>"
+             "<xsl:template match='/'><xsl:value-of select='$t'/></xsl:template></xsl:stylesheet>");
+  struct Case {
+    const char* name;
+    std::string script;  // run by sh in the work directory, $PLENDROW naming the front end
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string cannot_print = "can't write the report to standard output\n";
+  const Case cases[] = {
+      // Descriptors 0 to 4 taken under a limit of 6 leave one (those the
+      // test's runner left open above it do not count): enough to load the
+      // program, which takes one at a time, and one short of a pipe.
+      {"NoDescriptorsForTheReportChannel",
+       "exec 3</dev/null 4</dev/null 5>&- && ulimit -n 6 && exec \"$PLENDROW\" small.xml style.xsl out.txt", 1, "",
+       "can't make the report channel: too many open files\n"},
+      // A report line to print, and nowhere to print it.
+      {"StandardOutputOnAFullDevice", "\"$PLENDROW\" missing.xml style.xsl out.txt >/dev/full", 1, "",
+       cannot_print},
+      // A FIFO whose reader has gone; the caller ignores SIGPIPE, so the
+      // write fails rather than ending the front end.
+      {"StandardOutputAPipeThatNobodyReads",
+       "trap '' PIPE; mkfifo pipe; exec 4<>pipe 5>pipe 4<&-; rm pipe; "
+       "\"$PLENDROW\" missing.xml style.xsl out.txt >&5",
+       1, "", cannot_print},
+      // The dynamic loader finds libexslt.so.0 first where LD_LIBRARY_PATH
+      // says, and an empty file there is no library.
+      {"ExsltLibraryThatCannotBeLoaded", "LD_LIBRARY_PATH=\"$PWD/lib\" \"$PLENDROW\" small.xml exslt.xsl out.txt", 0,
+       "exslt.xsl(0):can't load the EXSLT library: " + (work_.path() / "lib/libexslt.so.0").string() +
+           ": file too short\n",
+       ""},
+      // A parameter's bytes that are not UTF-8, which libxml2's ISO-8859-1
+      // encoder cannot read; xsltproc says "I/O error : encoder error" and
+      // writes nothing either.
+      {"ResultThatTheOutputEncodingCannotTake",
+       "\"$PLENDROW\" small.xml latin1.xsl out.txt \"t=$(printf 'a\\377b')\"", 0,
+       "out.txt(0):the result could not be serialized\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(work_.path() / "out.txt", "earlier");
+    auto result = run_process({"sh", "-c", "PLENDROW=" + quoted(PLENDROW_PATH) + "\n" + c.script},
+                              work_.path().string());
+    EXPECT_EQ(result.exit_code, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(read_file(work_.path() / "out.txt"), "earlier");
+  }
+}
+
+// The report channel made to fail under the front end's read: another
+// process takes the front end's reading end by pidfd_getfd(2) and makes it
+// non-blocking, so that, once the report line is read and the worker holds
+// the channel open, the next read fails with EAGAIN. The worker is a
+// stand-in beside a copy of plendrow, which says where the front end and
+// its channel are and writes its line when told.
+TEST_F(FaultTest, ReportChannelThatFailsUnderTheReadIsReported) {
+  fs::create_directory(work_.path() / "bin");
+  fs::copy_file(PLENDROW_PATH, work_.path() / "bin/plendrow");
+  write_script(work_.path() / "bin/zemblat",
+               "readlink /proc/self/fd/\"$PLENDROW_REPORT_CHANNEL\" > channel.tmp && mv channel.tmp channel.txt\n"
+               "for i in $(seq 3000); do [ -e go ] && break; sleep 0.01; done\n"
+               "printf 'a.xml(1):bad\\r\\n' >&\"$PLENDROW_REPORT_CHANNEL\"\n"
+               // Holds the channel open until the front end has given up
+               // reading and waits for this process.
+               "for i in $(seq 3000); do [ \"$(cat /proc/$PPID/wchan)\" = do_wait ] && exit 0; sleep 0.01; done\n");
+  auto started = test_support::start_process({(work_.path() / "bin/plendrow").string(), "a.xml", "b.xsl", "c.html"},
+                                             work_.path().string());
+  fs::path channel_file = work_.path() / "channel.txt";
+  for (int i = 0; i < 3000 && !fs::exists(channel_file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::string channel = read_file(channel_file);
+  channel = channel.substr(0, channel.find('\n'));
+  // The front end: the one process with the channel open that is not the worker.
+  pid_t front = -1;
+  int reading_end = -1;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ignored;
+    if (fs::read_symlink(entry.path() / "exe", ignored) != work_.path() / "bin/plendrow") continue;
+    for (const auto& fd : fs::directory_iterator(entry.path() / "fd", ignored)) {
+      if (fs::read_symlink(fd.path(), ignored).string() != channel) continue;
+      front = std::stoi(entry.path().filename().string());
+      reading_end = std::stoi(fd.path().filename().string());
+    }
+  }
+  ASSERT_NE(front, -1) << channel;
+  auto wchan = [&] { return read_file("/proc/" + std::to_string(front) + "/wchan"); };
+  for (int i = 0; i < 3000 && wchan().find("pipe_read") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_NE(wchan().find("pipe_read"), std::string::npos) << wchan();
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, front, 0));
+  ASSERT_NE(pidfd, -1) << std::strerror(errno);
+  int taken = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, reading_end, 0));
+  ASSERT_NE(taken, -1) << std::strerror(errno);
+  ASSERT_EQ(fcntl(taken, F_SETFL, fcntl(taken, F_GETFL) | O_NONBLOCK), 0);
+  close(taken);
+  close(pidfd);
+  write_file(work_.path() / "go", "");
+  auto result = test_support::finish_process(std::move(started));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "a.xml(1):bad\n");
+  EXPECT_EQ(result.err, "can't read the report channel\n");
 }
 
 TEST_F(FaultTest, SourceOrStylesheetThatIsNoReadableFileGivesAReportLine) {

@@ -143,6 +143,16 @@ TEST_F(FrontEndTest, ParameterSetTwiceStopsTheRunBeforeAnythingIsTouched) {
   }
 }
 
+// A run the worker refuses (two parameters that its stylesheet makes one)
+// ends with 1 and the worker's own words on standard error, and nothing more.
+TEST_F(FrontEndTest, RunTheWorkerRefusesEndsWithOneAndItsMessage) {
+  install_worker("echo \"can't use b:q=2: the parameter b:q is already set as a:q\" >&2\nexit 2\n");
+  auto result = run({"a.xml", "b.xsl", "c.html", "a:q=1", "b:q=2"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "can't use b:q=2: the parameter b:q is already set as a:q\n");
+}
+
 TEST_F(FrontEndTest, MissingOrUnrunnableWorkerCannotExecute) {
   auto result = run({"a.xml", "b.xsl", "c.html"});
   EXPECT_EQ(result.exit_code, 1);

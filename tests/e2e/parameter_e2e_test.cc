@@ -106,6 +106,68 @@ TEST_F(ParameterRun, PrefixedNameIsResolvedAgainstTheStylesheet) {
   EXPECT_EQ(read("out.txt"), "earlier\r\n");
 }
 
+// Names that are one parameter only once the stylesheet's prefixes resolve
+// them have no one value, as a name given twice has none: the worker finds
+// them once it has read the stylesheet and refuses the run as the front end
+// refuses a plain repeat, status 1 and the message on standard error, with
+// the output untouched. xsltproc, given --stringparam a:q 1 --stringparam
+// b:q 2, prints "Global parameter q already defined" (twice), writes no
+// result and ends with status 11 ("xsltRunStylesheet : run failed" with -o).
+TEST_F(ParameterRun, NamesThatAreOneOnceTheirPrefixesResolveStopTheRun) {
+  write("d.xml", "<d/>");
+  write("s.xsl", "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                 "xmlns:a=\"urn:x\" xmlns:b=\"urn:x\" xmlns:c=\"urn:y\">\n<xsl:output method=\"text\"/>\n"
+                 "<xsl:param name=\"a:q\" select=\"'-'\"/>\n<xsl:param name=\"c:q\" select=\"'-'\"/>\n"
+                 "<xsl:param name=\"q\" select=\"'-'\"/>\n<xsl:template match=\"/\">"
+                 "<xsl:value-of select=\"concat($a:q, '|', $c:q, '|', $q)\"/></xsl:template>\n</xsl:stylesheet>\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refusal;  // standard error; "" for a run that writes `written`
+    std::string written;
+  };
+  const Case cases[] = {
+      {{"a:q=1", "b:q=2"}, "can't use b:q=2: the parameter b:q is already set as a:q\n", ""},
+      {{"b:q=1", "c:q=x", "a:q=2"}, "can't use a:q=2: the parameter a:q is already set as b:q\n", ""},
+      {{"{urn:x}q=1", "b:q=2"}, "can't use b:q=2: the parameter b:q is already set as {urn:x}q\n", ""},
+      // Other namespaces, or none, are other parameters.
+      {{"a:q=1", "c:q=2", "q=3"}, "", "1|2|3\r\n"},
+      {{"{}q=1", "q=2"}, "", "-|-|2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    write("out.txt", "earlier\r\n");
+    auto result = plendrow("s.xsl", c.arguments);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.refusal);
+    EXPECT_EQ(result.exit_code, c.refusal.empty() ? 0 : 1);
+    EXPECT_EQ(read("out.txt"), c.refusal.empty() ? c.written : "earlier\r\n");
+    std::vector<std::string> argv{"xsltproc", "--nonet", "-o", "oracle.txt"};
+    for (const std::string& argument : c.arguments) {
+      std::size_t equals = argument.find('=');
+      argv.insert(argv.end(), {"--stringparam", argument.substr(0, equals), argument.substr(equals + 1)});
+    }
+    argv.insert(argv.end(), {"s.xsl", "d.xml"});
+    auto oracle = run_process(argv, work_.path().string());
+    if (c.refusal.empty()) {
+      EXPECT_EQ(oracle.exit_code, 0) << oracle.err;
+      EXPECT_EQ(read("oracle.txt") + "\r\n", c.written);
+    } else {
+      EXPECT_EQ(oracle.exit_code, 11) << oracle.err;
+      EXPECT_NE(oracle.err.find("Global parameter q already defined"), std::string::npos) << oracle.err;
+      EXPECT_FALSE(fs::exists(work_.path() / "oracle.txt"));
+    }
+    fs::remove(work_.path() / "oracle.txt");
+  }
+  // The worker on its own says the same, and leaves its report file empty.
+  write("out.txt", "earlier\r\n");
+  auto alone = run_process({ZEMBLAT_PATH, "d.xml", "s.xsl", "out.txt", "a:q=1", "b:q=2"}, work_.path().string());
+  EXPECT_EQ(alone.exit_code, 2);
+  EXPECT_EQ(alone.out, "");
+  EXPECT_EQ(alone.err, "can't use b:q=2: the parameter b:q is already set as a:q\n");
+  EXPECT_EQ(read("plendrow.tmp"), "");
+  EXPECT_EQ(read("out.txt"), "earlier\r\n");
+}
+
 // docbook-xsl's HTML stylesheet, driven by its parameters as its users'
 // tools drive it.
 TEST_F(ParameterRun, DocBookRefentryRendersAsXsltprocRendersIt) {

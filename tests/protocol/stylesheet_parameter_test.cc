@@ -56,4 +56,10 @@ TEST(StylesheetParameters, RepeatedNameIsTheSecondOccurrence) {
   EXPECT_EQ(repeated, &parameters[2]);
 }
 
+TEST(StylesheetParameters, RepeatNamesWhatItRepeats) {
+  EXPECT_EQ(repeated_parameter_message({"a", "2"}, {"a", "1"}), "can't use a=2: the parameter a is already set");
+  EXPECT_EQ(repeated_parameter_message({"b:q", ""}, {"a:q", "1"}),
+            "can't use b:q=: the parameter b:q is already set as a:q");
+}
+
 }  // namespace

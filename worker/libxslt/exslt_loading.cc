@@ -23,22 +23,23 @@ bool declares_exslt(xmlNodePtr node) {
   return false;
 }
 
-void load_exslt() {
+bool load_exslt() {
   // Kept loaded until the process ends, as its registrations are.
   void* library = dlopen(PLENDROW_EXSLT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   auto register_all = library ? reinterpret_cast<void (*)()>(dlsym(library, "exsltRegisterAll")) : nullptr;
   if (register_all == nullptr) {
     xsltGenericError(xsltGenericErrorContext, "can't load the EXSLT library: %s\n", dlerror());
-    return;
+    return false;
   }
   register_all();
   exslt_loaded = true;
+  return true;
 }
 
 }  // namespace
 
-void load_exslt_if_declared(xmlDocPtr stylesheet) {
-  if (!exslt_loaded && declares_exslt(xmlDocGetRootElement(stylesheet))) load_exslt();
+bool load_exslt_if_declared(xmlDocPtr stylesheet) {
+  return exslt_loaded || !declares_exslt(xmlDocGetRootElement(stylesheet)) || load_exslt();
 }
 
 }  // namespace engine

@@ -10,7 +10,9 @@ namespace engine {
 /// is loaded and registered the first time a stylesheet, or one that a
 /// stylesheet includes or imports, declares an EXSLT namespace: this is
 /// called for each of them. A failure to load it is reported as a libxslt
-/// error, and the stylesheet's EXSLT functions are then unknown.
-void load_exslt_if_declared(xmlDocPtr stylesheet);
+/// error, "can't load the EXSLT library: " and the loader's reason, and
+/// returns false: the stylesheet then cannot be compiled, since its EXSLT
+/// would be unknown and its failures would say nothing of why.
+bool load_exslt_if_declared(xmlDocPtr stylesheet);
 
 }  // namespace engine

@@ -35,9 +35,11 @@ xmlDocPtr load_resource(const xmlChar* uri, xmlDictPtr dict, int options, void* 
     Parsed parsed = parse_resource(reinterpret_cast<const char*>(uri), dict, options);
     xmlDocPtr doc = parsed.doc;
     if (type == XSLT_LOAD_STYLESHEET) {
-      if (doc != nullptr) {
-        load_exslt_if_declared(doc);
-      } else if (!parsed.diagnosed) {
+      if (doc != nullptr && !load_exslt_if_declared(doc)) {
+        xmlFreeDoc(doc);
+        return nullptr;
+      }
+      if (doc == nullptr && !parsed.diagnosed) {
         xsltTransformError(nullptr, static_cast<xsltStylesheetPtr>(context), nullptr, "%s\n",
                            parsed.failure.reason.c_str());
       }

@@ -1,6 +1,7 @@
 // Setting the stylesheet's top-level parameters for one transformation.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <libxslt/xsltInternals.h>
@@ -8,6 +9,20 @@
 #include "stylesheet_parameter.h"
 
 namespace engine {
+
+/// Two of `parameters` that name one parameter of `style` once their names
+/// resolve as libxslt resolves them: `repeated` sets what `earlier` set.
+struct RepeatedParameter {
+  const StylesheetParameter* earlier;
+  const StylesheetParameter* repeated;
+};
+
+/// The first parameter whose name, with its prefix resolved against the
+/// stylesheet's document element or in the {namespace}name form, an earlier
+/// one already has: a:q and b:q when a and b are bound to one namespace. A
+/// name whose prefix is bound nowhere is left for libxslt to refuse.
+std::optional<RepeatedParameter> find_repeated_parameter(xsltStylesheetPtr style,
+                                                         const std::vector<StylesheetParameter>& parameters);
 
 /// Gives each of `parameters` to `context` as a string, as xsltproc's
 /// --stringparam does: the value is never read as an XPath expression, so
