@@ -3,6 +3,16 @@
 # form of each.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(PLENDROW_LINUX ON)
+else()
+  set(PLENDROW_LINUX OFF)
+endif()
+
+# The portable forms are built on Linux too when asked, so that the tests run
+# over them where they would otherwise never be built; the tests that need
+# Linux itself (namespaces, /proc) still run.
+option(PLENDROW_PORTABLE_POSIX "Build the portable POSIX forms of what only Linux has, even on Linux" OFF)
+if(PLENDROW_LINUX AND NOT PLENDROW_PORTABLE_POSIX)
+  set(PLENDROW_LINUX_FORMS ON)
   # The running program's file from /proc/self/exe, nameless output files
   # (O_TMPFILE), directories opened for lookups alone (O_PATH), the
   # parent-death signal, and paths that the kernel keeps beneath a directory
@@ -13,6 +23,17 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     ${PROJECT_SOURCE_DIR}/platform/linux/lookup_directory-linux.cc
     ${PROJECT_SOURCE_DIR}/platform/linux/open_beneath-linux.cc
     ${PROJECT_SOURCE_DIR}/platform/linux/process_lifetime-linux.cc)
+else()
+  set(PLENDROW_LINUX_FORMS OFF)
+  set(PLENDROW_POSIX_SYSTEM_SOURCES
+    ${PROJECT_SOURCE_DIR}/platform/posix/anonymous_file-posix.cc
+    ${PROJECT_SOURCE_DIR}/platform/posix/executable_path-posix.cc
+    ${PROJECT_SOURCE_DIR}/platform/posix/lookup_directory-posix.cc
+    ${PROJECT_SOURCE_DIR}/platform/posix/open_beneath-posix.cc
+    ${PROJECT_SOURCE_DIR}/platform/posix/process_lifetime-posix.cc)
+endif()
+
+if(PLENDROW_LINUX)
   # The name under which the runtime package installs the EXSLT library.
   set(PLENDROW_EXSLT_LIBRARY "libexslt.so.0")
   # The front end links statically, so that it starts without the dynamic
@@ -22,13 +43,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(PLENDROW_FRONT_END_LINK_OPTIONS -static)
   endif()
 else()
-  set(PLENDROW_LINUX OFF)
-  set(PLENDROW_POSIX_SYSTEM_SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/posix/anonymous_file-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/executable_path-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/lookup_directory-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/open_beneath-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/process_lifetime-posix.cc)
   set(PLENDROW_EXSLT_LIBRARY "${CMAKE_SHARED_LIBRARY_PREFIX}exslt${CMAKE_SHARED_LIBRARY_SUFFIX}")
   set(PLENDROW_FRONT_END_LINK_OPTIONS)
 endif()

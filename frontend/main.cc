@@ -7,7 +7,6 @@
 
 #include "channel_hand_off.h"
 #include "console_output.h"
-#include "print_usage.h"
 #include "relay_report.h"
 #include "report_pipe.h"
 #include "run_arguments.h"
@@ -16,13 +15,14 @@
 #include "stylesheet_parameter.h"
 #include "worker_location.h"
 
-void print_usage() {
+namespace {
+
+// Prints the usage line on standard output and ends the process with status 0.
+[[noreturn]] void print_usage() {
   std::fputs("plendrow xml xsl html [name=value ...]\n", stdout);
   std::fflush(stdout);
   std::exit(0);
 }
-
-namespace {
 
 // The worker gets the three paths, each search path as --path=DIRS and
 // every parameter argument as given. An unknown option, a search path where
@@ -69,10 +69,7 @@ int main(int argc, char** argv) {
   RelayResult relayed = RelayResult::relayed;
   WorkerRun run;
   if (worker_path) {
-    run = run_worker(*worker_path, arguments, report, [&](std::FILE* in) {
-      std::size_t lines = 0;
-      relayed = relay_report(in, &lines);
-    });
+    run = run_worker(*worker_path, arguments, report, [&](std::FILE* in) { relayed = relay_report(in); });
   }
   if (run.start == WorkerRun::Start::arguments_too_long) {
     print_error("can't execute zemblat: the arguments are longer than the system allows");

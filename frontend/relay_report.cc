@@ -40,8 +40,8 @@ std::size_t relay_lines(std::FILE* in, std::FILE* out) {
   return lines;
 }
 
-RelayResult relay_report(std::FILE* report, std::size_t* lines) {
-  *lines = relay_lines(report, stdout);
+RelayResult relay_report(std::FILE* report) {
+  relay_lines(report, stdout);
   if (std::ferror(report)) {
     print_error("can't read the report channel");
     return RelayResult::cannot_read;

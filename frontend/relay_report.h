@@ -17,6 +17,5 @@ enum class RelayResult {
 };
 
 /// Prints the report that `report` carries on standard output, reading it
-/// to its end even when standard output fails. `*lines` receives the number
-/// of lines printed.
-RelayResult relay_report(std::FILE* report, std::size_t* lines);
+/// to its end even when standard output fails.
+RelayResult relay_report(std::FILE* report);

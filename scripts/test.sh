@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds everything and runs every test: the plain
-# build, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# build, the same suite over the portable POSIX forms of what only Linux has,
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the fuzz targets for a bounded time, the Debian package installed and run,
 # and the Windows build under Wine.
 set -euo pipefail
@@ -19,6 +20,7 @@ run_suite() {  # build directory, extra CMake arguments...
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
+run_suite build-portable -DCMAKE_BUILD_TYPE=Release -DPLENDROW_PORTABLE_POSIX=ON
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLENDROW_SANITIZE=ON
 
 echo "== fuzz"

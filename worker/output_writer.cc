@@ -8,10 +8,14 @@ std::string output_commit_failure(platform::SystemError error, const std::string
   return reason;
 }
 
+bool OutputWriter::start(platform::SystemError* error) {
+  return start_ ? start_(file_, error) : file_.create(path_, error);
+}
+
 bool OutputWriter::create() {
   platform::SystemError error;
-  created_ = file_.create(path_, &error);
-  if (!created_ && output_directories().make_again(path_)) created_ = file_.create(path_, &error);
+  created_ = start(&error);
+  if (!created_ && output_directories().make_again(path_)) created_ = start(&error);
   if (!created_) {
     fail_with("can't create the output file", error);
   } else if (file_.writes_in_place_to(report_channel_.handle())) {

@@ -24,6 +24,7 @@
 #include "platform/system_error.h"
 #include "refused_run.h"
 #include "result_output.h"
+#include "run_output_place.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
 #include "stylesheet_parameter.h"
@@ -165,6 +166,9 @@ std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportC
     engine::prepare_libraries();
     engine::forget_files_read();
     engine::set_search_path(search_path);
+    // Before anything is read, so that nothing done to the names on the way
+    // to the output meanwhile can move it.
+    engine::take_output_place(output_path);
     Run& run = documents.held();
     if (auto failure = outcome(source_path, load_document(source_path, &run.source))) return failure;
     current = &style_path;
@@ -174,7 +178,10 @@ std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportC
     if (auto failure = outcome(style_path, transform(run, style_path, written, parameters))) return failure;
     current = &output_path;
     if (written.wrote_output()) return outcome(output_path, put_written_output_in_place(written, output_path));
-    OutputWriter output(output_path, report_channel);
+    OutputWriter output(output_path, report_channel,
+                        [&output_path](platform::ReplacementFile& file, platform::SystemError* error) {
+                          return engine::start_output_file(file, output_path, error);
+                        });
     if (output.create()) engine::write_result(run.result.get(), run.stylesheet.get(), output);
     return outcome(output_path, output.finish());
   } catch (const std::bad_alloc&) {

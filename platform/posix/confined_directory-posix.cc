@@ -9,6 +9,7 @@
 
 #include "descriptor.h"
 #include "link_resolution.h"
+#include "lookup_directory.h"
 #include "open_beneath.h"
 
 namespace platform {
@@ -71,11 +72,18 @@ Descriptor open_making_directories(int root, const std::string& relative, System
 
 }  // namespace
 
+bool identity_of(std::intptr_t handle, FileIdentity* identity) {
+  struct stat status;
+  if (fstat(descriptor(handle), &status) != 0) return false;
+  *identity = identity_from(status);
+  return true;
+}
+
 bool location_of(const std::string& path, Location* location) {
   FinalEntry entry;
-  struct stat status;
-  if (!locate_final_entry(AT_FDCWD, path, &entry) || fstat(entry.directory.get(), &status) != 0) return false;
-  *location = Location{identity_from(status), entry.name};
+  if (!locate_final_entry(AT_FDCWD, path, &entry) || !identity_of(entry.directory.get(), &location->directory))
+    return false;
+  location->name = entry.name;
   return true;
 }
 
@@ -83,20 +91,22 @@ ConfinedFile::~ConfinedFile() {
   if (directory_ != -1) close(descriptor(directory_));
 }
 
-ConfinedDirectory::~ConfinedDirectory() {
-  if (handle_ != -1) close(descriptor(handle_));
+ConfinedDirectory::~ConfinedDirectory() { close(); }
+
+void ConfinedDirectory::close() {
+  if (handle_ != -1) ::close(descriptor(handle_));
+  handle_ = -1;
 }
 
 bool ConfinedDirectory::open(const std::string& path, SystemError* error) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (fd == -1 && errno == EINTR);
+  // Only looked up in, as any directory on a path: one that may be
+  // searched but not listed serves too, where the system can tell the two.
+  int fd = open_lookup_directory(AT_FDCWD, path.c_str());
   if (fd == -1) {
     *error = SystemError{errno};
     return false;
   }
-  if (handle_ != -1) close(descriptor(handle_));
+  close();
   handle_ = fd;
   return true;
 }
@@ -116,7 +126,7 @@ bool ConfinedDirectory::find_file(const std::string& relative, ConfinedFile* fil
     }
     Descriptor opened = open_making_directories(descriptor(handle_), directory, error);
     if (!opened.valid()) return false;
-    if (file->directory_ != -1) close(descriptor(file->directory_));
+    if (file->directory_ != -1) ::close(descriptor(file->directory_));
     int fd = opened.release();
     file->directory_ = fd;
     struct stat status;

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -241,15 +242,19 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
 }
 
 bool ReplacementFile::create_at(std::intptr_t directory, const std::string& path, SystemError* error) {
-  return create_from(directory, path, true, error);
+  return create_from(directory, path, true, false, error);
 }
 
 bool ReplacementFile::create_entry(std::intptr_t directory, const std::string& name, SystemError* error) {
-  return create_from(directory, name, false, error);
+  return create_from(directory, name, false, true, error);
+}
+
+bool ReplacementFile::create_named(std::intptr_t directory, const std::string& name, SystemError* error) {
+  return create_from(directory, name, false, false, error);
 }
 
 bool ReplacementFile::create_from(std::intptr_t directory, const std::string& path, bool follow,
-                                  SystemError* error) {
+                                  bool regular_only, SystemError* error) {
   discard();
   int base = descriptor(directory);
   // The target as the system lets this process write it: the open decides,
@@ -273,7 +278,7 @@ bool ReplacementFile::create_from(std::intptr_t directory, const std::string& pa
   } else if (fstat(target.get(), &status) != 0) {
     *error = SystemError{errno};
     return false;
-  } else if (!S_ISREG(status.st_mode) && !follow) {
+  } else if (!S_ISREG(status.st_mode) && regular_only) {
     *error = SystemError{S_ISDIR(status.st_mode) ? EISDIR : not_a_regular_file};
     return false;
   } else if (!S_ISREG(status.st_mode)) {
@@ -447,19 +452,15 @@ void ReplacementFile::discard() {
   held_ = false;
 }
 
-std::FILE* open_regular_file(const std::string& path, SystemError* error, AtLink at_link) {
-  SystemError ignored;
-  if (error == nullptr) error = &ignored;
-  bool follow = at_link == AtLink::follow;
+std::FILE* open_regular_file(const std::string& path, SystemError* error) {
   struct stat status{};
-  int looked = follow ? stat(path.c_str(), &status) : lstat(path.c_str(), &status);
-  if (looked == 0 && !S_ISREG(status.st_mode)) {
+  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
     *error = SystemError{kind_error(status.st_mode)};
     return nullptr;
   }
   int fd;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd == -1 && errno == EINTR);
   if (fd == -1) {
     *error = SystemError{errno};
@@ -479,17 +480,6 @@ std::FILE* open_regular_file(const std::string& path, SystemError* error, AtLink
     ::close(fd);
   }
   return file;
-}
-
-bool delete_file(const std::string& path) {
-  if (entry_at(path) == Entry::other) return false;
-  return unlink(path.c_str()) == 0;
-}
-
-Entry entry_at(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0) return Entry::none;
-  return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode) ? Entry::regular_or_link : Entry::other;
 }
 
 }  // namespace platform

@@ -24,6 +24,7 @@ std::string describe(SystemError error) {
     case device_file: return "it is a device";
     case fifo_file: return "it is a FIFO";
     case socket_file: return "it is a socket";
+    case link_put_there: return "a symbolic link was put in its place during the run";
     default: break;
   }
   std::string text = std::strerror(error.code);

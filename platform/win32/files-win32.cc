@@ -321,35 +321,4 @@ void ReplacementFile::discard() {
   scratch_.clear();
 }
 
-std::FILE* open_regular_file(const std::string& path, SystemError* error, AtLink at_link) {
-  SystemError ignored;
-  if (error == nullptr) error = &ignored;
-  std::wstring wide = widen(path);
-  DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    *error = last_system_error();
-    return nullptr;
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    *error = SystemError{static_cast<int>(ERROR_DIRECTORY)};
-    return nullptr;
-  }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && at_link == AtLink::refuse) {
-    *error = SystemError{not_a_regular_file};
-    return nullptr;
-  }
-  std::FILE* file = _wfopen(wide.c_str(), L"rb");
-  if (file == nullptr) *error = last_system_error();
-  return file;
-}
-
-// DeleteFileW removes files only; devices are not files to it.
-bool delete_file(const std::string& path) { return DeleteFileW(widen(path).c_str()) != FALSE; }
-
-Entry entry_at(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(widen(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Entry::none;
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Entry::other : Entry::regular_or_link;
-}
-
 }  // namespace platform

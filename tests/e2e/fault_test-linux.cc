@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_forms.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "unprivileged_user.h"
@@ -174,9 +175,13 @@ TEST_F(FaultTest, WorkerKilledMidRunIsReportedAsAFailure) {
   EXPECT_FALSE(fs::exists(work_.path() / "out.html"));
 }
 
+const char no_parent_death[] =
+    "the portable form has no parent-death signal: a worker whose front end is killed finishes its run";
+
 // A killed front end takes its worker along at once, also when its caller
 // ignores SIGTERM, which a worker would inherit, and leaves nothing behind.
 TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndLeavesNothing) {
+  if (!test_support::linux_forms) GTEST_SKIP() << no_parent_death;
   write_slow_transformation();
   for (const char* caller : {"", "trap '' TERM; "}) {
     SCOPED_TRACE(caller);
@@ -198,6 +203,7 @@ TEST_F(FaultTest, KilledFrontEndTakesItsWorkerAlongAndLeavesNothing) {
 // its worker, or the worker may not yet have asked to end with it: either
 // way no worker may write the output afterwards.
 TEST_F(FaultTest, FrontEndKilledAtOnceLeavesNoWorkerThatWritesLater) {
+  if (!test_support::linux_forms) GTEST_SKIP() << no_parent_death;
   write_slow_transformation();
   // Killed after 0 to 15 ms, the span in which the worker starts.
   auto killed = run_process({"sh", "-c", "for i in $(seq 0 30); do " + quoted(PLENDROW_PATH) +
@@ -219,6 +225,13 @@ TEST_F(FaultTest, FrontEndKilledAtOnceLeavesNoWorkerThatWritesLater) {
 // still short of its whole text right after the kill was sent; each test
 // counts those and wants most of its kills to be.
 constexpr off_t being_written = 64 * 1024;
+
+// Whether a file left in a directory after a kill is the run's scratch file.
+// The portable form has no nameless files: its new file has a name from the
+// start, and a SIGKILL, which nothing can catch, leaves it there.
+bool is_scratch_left_by_the_kill(const fs::path& file) {
+  return !test_support::linux_forms && file.filename().string().rfind(".plendrow-", 0) == 0;
+}
 
 // Watches the worker of the run in `directory` until the `index`th file it
 // writes (from 0, in the order they reach being_written) has `size` bytes,
@@ -262,7 +275,8 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
     std::string now = read_file(work_.path() / "out.txt");
     EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work_.path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(work_.path()))
+      if (!is_scratch_left_by_the_kill(entry.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
     fs::remove(work_.path() / "plendrow.tmp");
@@ -314,8 +328,10 @@ TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
         bool earlier = name == "sub/b.txt" ? !fs::exists(path) : read_file(path) == "earlier";
         EXPECT_TRUE(earlier || read_file(path) == complete[name]) << name << ": " << fs::file_size(path) << " bytes";
       }
-      for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site"))
+      for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site")) {
+        if (is_scratch_left_by_the_kill(entry.path())) continue;
         EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
+      }
       fs::remove(work_.path() / "plendrow.tmp");
     }
   }
@@ -493,6 +509,8 @@ TEST_F(FaultTest, CurrentDirectoryThatTakesNoFileGivesTheOutputsReportLine) {
 }
 
 TEST_F(FaultTest, CurrentDirectoryThatCannotBeListedStillRuns) {
+  if (!test_support::linux_forms)
+    GTEST_SKIP() << "the portable form opens a directory by reading it, which needs the right to list it";
   // Searchable and writable but not readable.
   auto result = as_unprivileged_user({"small.xml", "style.xsl", "out.txt"},
                                      fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |

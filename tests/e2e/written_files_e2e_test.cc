@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_forms.h"
 #include "file_tree.h"
 #include "temp_dir.h"
 #include "test_process.h"
@@ -61,6 +62,7 @@ struct WrittenCase {
   const char* name;
   std::vector<std::string> hrefs;  // "{dir}" stands for the test directory
   std::function<void(const fs::path&)> prepare = [](const fs::path&) {};
+  bool follows_a_link = false;
 };
 
 void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +76,8 @@ class WrittenFileTest : public WrittenFilesTest, public testing::WithParamInterf
 
 TEST_P(WrittenFileTest, IsWrittenAsXsltprocWritesIt) {
   const WrittenCase& c = GetParam();
+  if (c.follows_a_link && !test_support::linux_forms)
+    GTEST_SKIP() << "the portable form follows no link on a written file's way";
   test_support::TempDir oracle;
   fs::create_directory(oracle.path() / "site");
   write_file(oracle.path() / "site/doc.xml", "<doc/>");
@@ -125,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   fs::create_directory_symlink("sub", d / "site/alias");
                                   write_file(d / "site/sub/target.xml", "earlier");
                                   fs::create_symlink("sub/target.xml", d / "site/last.xml");
-                                }}),
+                                },
+                                true}),
     [](const testing::TestParamInfo<WrittenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WrittenFilesTest, EveryWritingInstructionGoesTheSameWay) {
@@ -184,6 +189,10 @@ TEST_P(RefusedWriteTest, IsReportedAndLeavesItsTargetAlone) {
   EXPECT_EQ(after, before);
 }
 
+// A link that leads out: where no link is followed, the link itself is
+// the reason.
+const std::string outside_by_a_link = test_support::linux_forms ? outside : test_support::portable_link_refusal;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedWriteTest,
     testing::Values(
@@ -191,11 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"DotDot", "../elsewhere/x.xml", "{dir}/elsewhere/x.xml", outside, "elsewhere/x.xml"},
         RefusedCase{"DotDotAfterADirectory", "sub/../../elsewhere/x.xml", "{dir}/elsewhere/x.xml", outside,
                     "elsewhere/x.xml"},
-        RefusedCase{"LinkOnTheWayLeadingOut", "out/x.xml", "site/out/x.xml", outside, "elsewhere/x.xml",
+        RefusedCase{"LinkOnTheWayLeadingOut", "out/x.xml", "site/out/x.xml", outside_by_a_link, "elsewhere/x.xml",
                     [](const fs::path& d) { fs::create_directory_symlink("../elsewhere", d / "site/out"); }},
-        RefusedCase{"AbsoluteLinkOnTheWay", "out/x.xml", "site/out/x.xml", outside, "elsewhere/x.xml",
+        RefusedCase{"AbsoluteLinkOnTheWay", "out/x.xml", "site/out/x.xml", outside_by_a_link, "elsewhere/x.xml",
                     [](const fs::path& d) { fs::create_directory_symlink(d / "elsewhere", d / "site/out"); }},
-        RefusedCase{"LinkAtTheEndLeadingOut", "x.xml", "site/x.xml", outside, "elsewhere/x.xml",
+        RefusedCase{"LinkAtTheEndLeadingOut", "x.xml", "site/x.xml", outside_by_a_link, "elsewhere/x.xml",
                     [](const fs::path& d) { fs::create_symlink("../elsewhere/x.xml", d / "site/x.xml"); }},
         RefusedCase{"TheSource", "doc.xml", "site/doc.xml", "this run has read it", "site/doc.xml"},
         RefusedCase{"TheStylesheet", "s.xsl", "site/s.xsl", "this run has read it", "site/s.xsl"},

@@ -4,12 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 namespace {
 
+// The arguments are built when the case runs: made with the table, they
+// would cost every test process of this suite their megabytes at start.
 struct LimitCase {
   const char* name;
-  std::vector<std::string> arguments;
+  std::size_t count;
+  std::size_t size;
   WorkerRun::Start start;
+
+  std::vector<std::string> arguments() const {
+    std::vector<std::string> all{"true"};
+    all.resize(count, std::string(size, 'x'));
+    return all;
+  }
 };
 
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
@@ -24,7 +37,7 @@ WorkerRun run(const std::string& program, const std::vector<std::string>& argume
 }
 
 TEST_P(SpawnLimitTest, TooLongIsNotAFailedStart) {
-  WorkerRun outcome = run("/bin/true", GetParam().arguments);
+  WorkerRun outcome = run("/bin/true", GetParam().arguments());
   EXPECT_EQ(outcome.start, GetParam().start);
   if (GetParam().start == WorkerRun::Start::started) {
     EXPECT_EQ(outcome.exit_code, 0u);
@@ -35,11 +48,9 @@ TEST_P(SpawnLimitTest, TooLongIsNotAFailedStart) {
 // the stack limit in all.
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpawnLimitTest,
-    testing::Values(LimitCase{"LongArgumentWithinTheLimit", {"true", std::string(100000, 'x')}, WorkerRun::Start::started},
-                    LimitCase{"ArgumentBeyondTheLimit", {"true", std::string(200000, 'x')},
-                              WorkerRun::Start::arguments_too_long},
-                    LimitCase{"ArgumentsBeyondTheLimitInAll", std::vector<std::string>(100, std::string(100000, 'x')),
-                              WorkerRun::Start::arguments_too_long}),
+    testing::Values(LimitCase{"LongArgumentWithinTheLimit", 2, 100000, WorkerRun::Start::started},
+                    LimitCase{"ArgumentBeyondTheLimit", 2, 200000, WorkerRun::Start::arguments_too_long},
+                    LimitCase{"ArgumentsBeyondTheLimitInAll", 100, 100000, WorkerRun::Start::arguments_too_long}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 TEST(RunWorker, MissingProgramIsAFailedStart) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "built_forms.h"
 #include "open_beneath.h"
 #include "temp_dir.h"
 
@@ -61,6 +62,7 @@ struct FoundCase {
   const char* directory;  // where the name stands, relative to root
   const char* name;
   bool exists;
+  bool through_link = false;  // found only by following a link that stays beneath
 };
 
 TEST_F(ConfinedDirectoryTest, FindsWhatStaysBeneath) {
@@ -70,12 +72,17 @@ TEST_F(ConfinedDirectoryTest, FindsWhatStaysBeneath) {
            FoundCase{"made/on/the/way", "made/on/the", "way", false},
            FoundCase{"./sub//new", "sub", "new", false},
            FoundCase{"sub/../file", ".", "file", true},
-           FoundCase{"inside/target", "sub", "target", true},
-           FoundCase{"to_file", "sub", "target", true},
+           FoundCase{"inside/target", "sub", "target", true, true},
+           FoundCase{"to_file", "sub", "target", true, true},
        }) {
     SCOPED_TRACE(c.path);
     platform::ConfinedFile file;
     platform::SystemError error;
+    if (c.through_link && !test_support::linux_forms) {
+      EXPECT_FALSE(directory_.find_file(c.path, &file, &error));
+      EXPECT_EQ(error.code, platform::link_on_the_way) << platform::describe(error);
+      continue;
+    }
     ASSERT_TRUE(directory_.find_file(c.path, &file, &error)) << platform::describe(error);
     EXPECT_EQ(file.location().name, c.name);
     EXPECT_EQ(file.location().directory, identity_of(root() / c.directory));
@@ -91,6 +98,7 @@ TEST_F(ConfinedDirectoryTest, FindsWhatStaysBeneath) {
 struct RefusedCase {
   std::string path;
   int code;
+  bool through_link = false;  // the portable form stops at the link itself
 };
 
 TEST_F(ConfinedDirectoryTest, RefusesWhatLeadsOutOrIsNoRegularFile) {
@@ -98,12 +106,12 @@ TEST_F(ConfinedDirectoryTest, RefusesWhatLeadsOutOrIsNoRegularFile) {
            RefusedCase{"../beside/x", platform::leads_outside},
            RefusedCase{"sub/../../beside/x", platform::leads_outside},
            RefusedCase{(top_.path() / "beside/x").string(), platform::leads_outside},
-           RefusedCase{"up/beside/x", platform::leads_outside},
-           RefusedCase{"outside/x", platform::leads_outside},
-           RefusedCase{"absolute/x", platform::leads_outside},
-           RefusedCase{"to_beside", platform::leads_outside},
-           RefusedCase{"outside/made/x", platform::leads_outside},
-           RefusedCase{"loop_a", ELOOP},
+           RefusedCase{"up/beside/x", platform::leads_outside, true},
+           RefusedCase{"outside/x", platform::leads_outside, true},
+           RefusedCase{"absolute/x", platform::leads_outside, true},
+           RefusedCase{"to_beside", platform::leads_outside, true},
+           RefusedCase{"outside/made/x", platform::leads_outside, true},
+           RefusedCase{"loop_a", ELOOP, true},
            RefusedCase{"fifo", platform::not_a_regular_file},
            RefusedCase{"sub", EISDIR},
            RefusedCase{"sub/", EISDIR},
@@ -114,7 +122,8 @@ TEST_F(ConfinedDirectoryTest, RefusesWhatLeadsOutOrIsNoRegularFile) {
     platform::ConfinedFile file;
     platform::SystemError error;
     EXPECT_FALSE(directory_.find_file(c.path, &file, &error));
-    EXPECT_EQ(error.code, c.code) << platform::describe(error);
+    int code = c.through_link && !test_support::linux_forms ? platform::link_on_the_way : c.code;
+    EXPECT_EQ(error.code, code) << platform::describe(error);
   }
   // Nothing was made outside on the way.
   EXPECT_FALSE(fs::exists(top_.path() / "beside/made"));
@@ -133,6 +142,7 @@ TEST_F(ConfinedDirectoryTest, RefusesADevice) {
 }
 
 TEST_F(ConfinedDirectoryTest, ReplacementTakesTheNameFoundAndLeavesTheLinkAlone) {
+  if (!test_support::linux_forms) GTEST_SKIP() << "the portable form follows no link to find a name";
   platform::ConfinedFile file;
   platform::ReplacementFile replacement;
   platform::SystemError error;

@@ -11,6 +11,7 @@
 #include <libxml/xmlmemory.h>
 
 #include "platform/files.h"
+#include "platform/regular_file.h"
 #include "files_read.h"
 #include "memory.h"
 
@@ -35,8 +36,7 @@ int match_local(const char* url) { return names_a_local_file(url) ? 1 : 0; }
 // The one open of every file the worker reads. What a run reads, it may not
 // write: a file that cannot be remembered as read is not read.
 std::FILE* open_remembered(const std::string& path, platform::SystemError* error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_regular_file(path, error, platform::AtLink::follow),
-                                                       std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_regular_file(path, error), std::fclose);
   if (file == nullptr || !remember_file_read(fileno(file.get()), error)) return nullptr;
   // libxml2 reads in blocks of its own; a second buffer would only copy them.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);

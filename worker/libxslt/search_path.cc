@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "file_input.h"
-#include "platform/files.h"
+#include "platform/regular_file.h"
 
 namespace engine {
 
@@ -53,7 +53,8 @@ xmlParserInputPtr open_from_search_path(xmlParserCtxtPtr context, const char* ur
 bool in_search_path(const char* url) {
   for (const std::string& candidate : candidates(url)) {
     for (const std::string& path : readings_of(candidate)) {
-      if (std::FILE* file = platform::open_regular_file(path, nullptr, platform::AtLink::follow)) {
+      platform::SystemError ignored;
+      if (std::FILE* file = platform::open_regular_file(path, &ignored)) {
         std::fclose(file);
         return true;
       }

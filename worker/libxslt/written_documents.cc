@@ -11,11 +11,11 @@
 
 #include "file_input.h"
 #include "files_read.h"
-#include "output_directories.h"
 #include "output_writer.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
 #include "report_file.h"
+#include "run_output_place.h"
 #include "written_paths.h"
 
 namespace engine {
@@ -34,10 +34,9 @@ struct WrittenDocuments::Run {
   std::string current;        // the current directory
   std::string prefix;         // the output file's directory as given, for reports
   std::string directory;      // the same, absolute and normal
-  std::string output_absolute;  // the output file's path, absolute and normal
+  std::string output_path;      // the output file's path as given
+  std::string output_absolute;  // the same, absolute and normal
   std::string output_url;
-  platform::ConfinedDirectory beneath;  // opened at the first write
-  std::optional<platform::Location> output_location;
   std::optional<platform::Location> report_location;
   xsltTransformContextPtr context = nullptr;
   std::optional<int> state_before_output_check;
@@ -84,15 +83,13 @@ Placement place(WrittenDocuments::Run& run, const std::string& path, platform::C
   }
   *shown = run.prefix + *relative;
   platform::SystemError error;
-  std::string directory = run.prefix.empty() ? "." : run.prefix;
-  if (!run.beneath.is_open() && !run.beneath.open(directory, &error) &&
-      !(output_directories().make_again(run.prefix) && run.beneath.open(directory, &error))) {
+  // Beneath the directory that the run took as it started, not the one its
+  // path names now.
+  if (!reach_output_place(run.output_path, &error)) {
     *why = "can't open the output file's directory: " + platform::describe(error);
     return Placement::failed;
   }
-  // Where the output's directory was made again, it is known only now.
-  if (!run.output_location) run.output_location = location_of(run.output_absolute);
-  if (!run.beneath.find_file(*relative, file, &error)) {
+  if (!output_place().directory().find_file(*relative, file, &error)) {
     bool outside = error.code == platform::leads_outside;
     *why = outside ? outside_rule : platform::describe(error);
     return outside ? Placement::refused : Placement::failed;
@@ -105,7 +102,8 @@ Placement place(WrittenDocuments::Run& run, const std::string& path, platform::C
     // A page that the stylesheet writes under the output's own name, as
     // DocBook's man pages do when the build names the page as the output,
     // is the output, once the main result turns out empty.
-    *is_output = run.output_location && file->location() == *run.output_location;
+    platform::Location output;
+    *is_output = output_place().location(&output) && file->location() == output;
     return Placement::found;
   }
   return Placement::refused;
@@ -269,7 +267,8 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     // (WrittenDocuments::check_output_clash).
     if (path == active_run->output_absolute) {
       // A page written under the output's name needs its directory now.
-      output_directories().make_again(active_run->prefix);
+      platform::SystemError ignored;
+      reach_output_place(active_run->output_path, &ignored);
       return 1;
     }
     platform::ConfinedFile file;
@@ -318,9 +317,9 @@ WrittenDocuments::WrittenDocuments(const std::string& output_path) : run_(std::m
   run.prefix = directory_prefix(output_path);
   std::string parent = directory_prefix(absolute);
   run.directory = parent.size() > 1 ? parent.substr(0, parent.size() - 1) : parent;
+  run.output_path = output_path;
   run.output_absolute = absolute;
   run.output_url = "file://" + file_url(absolute);
-  run.output_location = location_of(output_path);
   run.report_location = location_of(report_file_name);
   active_run = run_.get();
 }

@@ -25,6 +25,10 @@ struct Location {
   bool operator==(const Location& other) const { return directory == other.directory && name == other.name; }
 };
 
+/// The identity of what is open as `handle` (a descriptor); false when the
+/// system cannot tell it.
+bool identity_of(std::intptr_t handle, FileIdentity* identity);
+
 /// Where ReplacementFile::create(path) puts its file: links at the end of
 /// `path` followed. False when that directory cannot be reached.
 bool location_of(const std::string& path, Location* location);
@@ -69,6 +73,9 @@ class ConfinedDirectory {
   /// Opens the directory at `path`, links in it followed: the user named it.
   bool open(const std::string& path, SystemError* error);
   bool is_open() const { return handle_ != -1; }
+  void close();
+  /// The directory, open for lookups: a descriptor.
+  std::intptr_t handle() const { return handle_; }
 
   /// Finds the file at `relative` beneath the directory, making the missing
   /// directories on its way; a link at its end is followed while it leads to

@@ -67,6 +67,9 @@ class ReplacementFile {
   /// place, but fails with not_a_regular_file. The new file is made and put
   /// in place in that directory alone.
   bool create_entry(std::intptr_t directory, const std::string& name, SystemError* error);
+  /// The same, except that a device, a FIFO or a pipe there is written in
+  /// place, as create writes it: for a name that the user gave.
+  bool create_named(std::intptr_t directory, const std::string& name, SystemError* error);
   bool write(const char* bytes, std::size_t size, SystemError* error);
   /// Closes the new file and puts it in place.
   bool commit(SystemError* error);
@@ -79,7 +82,8 @@ class ReplacementFile {
   bool writes_in_place_to(std::intptr_t other) const;
 
  private:
-  bool create_from(std::intptr_t directory, const std::string& path, bool follow, SystemError* error);
+  bool create_from(std::intptr_t directory, const std::string& path, bool follow, bool regular_only,
+                   SystemError* error);
   void discard();
 
   // Each platform keeps what it needs of these.
@@ -92,25 +96,5 @@ class ReplacementFile {
   bool held_ = false;  // the new file is nameless and elsewhere, to be copied into the target
   std::string kept_;
 };
-
-/// What open_regular_file makes of a link at the path.
-enum class AtLink { refuse, follow };
-
-/// Opens the regular file at `path` for reading in binary mode. Anything
-/// else that stands there (a directory, a FIFO, a device) is refused without
-/// being opened, so that no read can block and no device is touched; so is
-/// a link, unless `at_link` is follow. Returns null when the file cannot be
-/// opened, with `*error` (when not null) saying why: the error of that one
-/// attempt.
-std::FILE* open_regular_file(const std::string& path, SystemError* error = nullptr,
-                             AtLink at_link = AtLink::refuse);
-
-/// Removes the file at `path`. Only a regular file or a link is removed: a
-/// device given as a path stays, whoever runs the program.
-bool delete_file(const std::string& path);
-
-/// What stands at `path`, not following a link there.
-enum class Entry { none, regular_or_link, other };
-Entry entry_at(const std::string& path);
 
 }  // namespace platform

@@ -19,6 +19,7 @@ constexpr int link_on_the_way = -4;      ///< a symbolic link where none may be 
 constexpr int device_file = -5;          ///< a device stands where a file was expected
 constexpr int fifo_file = -6;            ///< a FIFO stands where a file was expected
 constexpr int socket_file = -7;          ///< a socket stands where a file was expected
+constexpr int link_put_there = -8;       ///< a symbolic link stands where none stood when the run began
 
 /// What `error` means, in lower-case words such as "no such file or
 /// directory": the one wording of every error number, for what the
