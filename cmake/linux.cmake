@@ -11,27 +11,23 @@ endif()
 # over them where they would otherwise never be built; the tests that need
 # Linux itself (namespaces, /proc) still run.
 option(PLENDROW_PORTABLE_POSIX "Build the portable POSIX forms of what only Linux has, even on Linux" OFF)
+# Each piece has a Linux form in platform/linux and a portable one in
+# platform/posix.
 if(PLENDROW_LINUX AND NOT PLENDROW_PORTABLE_POSIX)
-  set(PLENDROW_LINUX_FORMS ON)
   # The running program's file from /proc/self/exe, nameless output files
   # (O_TMPFILE), directories opened for lookups alone (O_PATH), the
   # parent-death signal, and paths that the kernel keeps beneath a directory
   # (openat2 with RESOLVE_BENEATH).
-  set(PLENDROW_POSIX_SYSTEM_SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/linux/anonymous_file-linux.cc
-    ${PROJECT_SOURCE_DIR}/platform/linux/executable_path-linux.cc
-    ${PROJECT_SOURCE_DIR}/platform/linux/lookup_directory-linux.cc
-    ${PROJECT_SOURCE_DIR}/platform/linux/open_beneath-linux.cc
-    ${PROJECT_SOURCE_DIR}/platform/linux/process_lifetime-linux.cc)
+  set(PLENDROW_LINUX_FORMS ON)
+  set(form linux)
 else()
   set(PLENDROW_LINUX_FORMS OFF)
-  set(PLENDROW_POSIX_SYSTEM_SOURCES
-    ${PROJECT_SOURCE_DIR}/platform/posix/anonymous_file-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/executable_path-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/lookup_directory-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/open_beneath-posix.cc
-    ${PROJECT_SOURCE_DIR}/platform/posix/process_lifetime-posix.cc)
+  set(form posix)
 endif()
+set(PLENDROW_POSIX_SYSTEM_SOURCES)
+foreach(piece anonymous_file executable_path lookup_directory open_beneath process_lifetime)
+  list(APPEND PLENDROW_POSIX_SYSTEM_SOURCES ${PROJECT_SOURCE_DIR}/platform/${form}/${piece}-${form}.cc)
+endforeach()
 
 if(PLENDROW_LINUX)
   # The name under which the runtime package installs the EXSLT library.

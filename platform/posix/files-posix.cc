@@ -319,6 +319,9 @@ bool ReplacementFile::create_from(std::intptr_t directory, const std::string& pa
 
   int creation_error = ENOENT;
   if (entry.directory.valid()) {
+    // A named file is known to the signal cleanup before a signal may end
+    // the process: until then, the signals that would leave it wait.
+    SignalsDeferred deferred;
     fd = open_anonymous_file(entry.directory.get());
     if (fd == -1) {
       fd = create_named_file(entry.directory.get(), "", &scratch_);
@@ -380,7 +383,9 @@ bool ReplacementFile::commit(SystemError* error) {
     return false;
   }
   if (!held_ && scratch_.empty()) {
-    // A nameless file gets a name beside the target, then takes its place.
+    // A nameless file gets a name beside the target, then takes its place;
+    // the signal cleanup knows the name before a signal may end the process.
+    SignalsDeferred deferred;
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = scratch_name("", attempt);
       if (name_anonymous_file(fd, descriptor(directory_), name)) {

@@ -251,6 +251,10 @@ off_t kill_when_written(const fs::path& directory, std::size_t index, off_t size
   return -1;
 }
 
+// A loaded machine may let a run go past its point before the kill lands:
+// such a point is tried again, a few times at most.
+constexpr int kill_attempts = 3;
+
 // The point of each of `runs` kills: sizes from being_written to nine tenths
 // of `whole`, evenly apart, so that each kill comes while the text is still
 // being written, however late it comes after the point was seen.
@@ -267,19 +271,24 @@ TEST_F(FaultTest, WorkerKilledAnywhereLeavesTheEarlierOutputOrTheWholeNewOne) {
   for (int run = 0; run < runs; ++run) {
     off_t point = point_of(run, runs, complete.size());
     SCOPED_TRACE("killed at " + std::to_string(point) + " bytes");
-    write_file(work_.path() / "out.txt", "earlier");
-    auto started = test_support::start_process({PLENDROW_PATH, "huge.xml", "style.xsl", "out.txt"}, work_.path().string());
-    off_t killed_at = kill_when_written(work_.path(), 0, point);
-    test_support::finish_process(std::move(started));
-    during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
-    std::string now = read_file(work_.path() / "out.txt");
-    EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work_.path()))
-      if (!is_scratch_left_by_the_kill(entry.path())) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
-    fs::remove(work_.path() / "plendrow.tmp");
+    for (int attempt = 0; attempt < kill_attempts; ++attempt) {
+      write_file(work_.path() / "out.txt", "earlier");
+      auto started =
+          test_support::start_process({PLENDROW_PATH, "huge.xml", "style.xsl", "out.txt"}, work_.path().string());
+      off_t killed_at = kill_when_written(work_.path(), 0, point);
+      test_support::finish_process(std::move(started));
+      bool landed = killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
+      during_write += landed;
+      std::string now = read_file(work_.path() / "out.txt");
+      EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(work_.path()))
+        if (!is_scratch_left_by_the_kill(entry.path())) names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"huge.xml", "large.xml", "out.txt", "small.xml", "style.xsl"}));
+      fs::remove(work_.path() / "plendrow.tmp");
+      if (landed) break;
+    }
   }
   EXPECT_GE(during_write, runs * 3 / 4);
 }
@@ -314,25 +323,29 @@ TEST_F(FaultTest, WorkerKilledWhileAStylesheetWritesLeavesEachFileOldOrWhole) {
     for (int run = 0; run < runs_per_file; ++run) {
       off_t point = point_of(run, runs_per_file, complete[written[file]].size());
       SCOPED_TRACE(written[file] + " killed at " + std::to_string(point) + " bytes");
-      fs::remove_all(work_.path() / "site");
-      fs::create_directory(work_.path() / "site");
-      write_file(work_.path() / "site/a.txt", "earlier");
-      write_file(work_.path() / "site/c.txt", "earlier");
-      auto started =
-          test_support::start_process({PLENDROW_PATH, "huge.xml", "writes.xsl", "site/out.txt"}, work_.path().string());
-      off_t killed_at = kill_when_written(work_.path(), file, point);
-      test_support::finish_process(std::move(started));
-      during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete[written[file]].size();
-      for (const auto& name : written) {
-        fs::path path = work_.path() / "site" / name;
-        bool earlier = name == "sub/b.txt" ? !fs::exists(path) : read_file(path) == "earlier";
-        EXPECT_TRUE(earlier || read_file(path) == complete[name]) << name << ": " << fs::file_size(path) << " bytes";
+      for (int attempt = 0; attempt < kill_attempts; ++attempt) {
+        fs::remove_all(work_.path() / "site");
+        fs::create_directory(work_.path() / "site");
+        write_file(work_.path() / "site/a.txt", "earlier");
+        write_file(work_.path() / "site/c.txt", "earlier");
+        auto started = test_support::start_process({PLENDROW_PATH, "huge.xml", "writes.xsl", "site/out.txt"},
+                                                   work_.path().string());
+        off_t killed_at = kill_when_written(work_.path(), file, point);
+        test_support::finish_process(std::move(started));
+        bool landed = killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete[written[file]].size();
+        during_write += landed;
+        for (const auto& name : written) {
+          fs::path path = work_.path() / "site" / name;
+          bool earlier = name == "sub/b.txt" ? !fs::exists(path) : read_file(path) == "earlier";
+          EXPECT_TRUE(earlier || read_file(path) == complete[name]) << name << ": " << fs::file_size(path) << " bytes";
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site")) {
+          if (is_scratch_left_by_the_kill(entry.path())) continue;
+          EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
+        }
+        fs::remove(work_.path() / "plendrow.tmp");
+        if (landed) break;
       }
-      for (const auto& entry : fs::recursive_directory_iterator(work_.path() / "site")) {
-        if (is_scratch_left_by_the_kill(entry.path())) continue;
-        EXPECT_EQ(entry.path().filename().string().find(".plendrow-"), std::string::npos) << entry.path();
-      }
-      fs::remove(work_.path() / "plendrow.tmp");
     }
   }
   EXPECT_GE(during_write, static_cast<int>(written.size()) * runs_per_file * 3 / 4);
@@ -362,45 +375,49 @@ TEST_F(FaultTest, FrontEndKilledAnywhereLeavesAFileWrittenInPlaceEarlierOrWhole)
       for (int run = 0; run < runs_per_phase; ++run) {
         off_t point = point_of(run, runs_per_phase, complete.size());
         SCOPED_TRACE(directory + ", file " + std::to_string(phase) + " killed at " + std::to_string(point) + " bytes");
-        fs::permissions(dir, fs::perms::all);
-        write_file(dir / "out.txt", "earlier");
-        fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                           fs::perms::others_exec));
-        fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
-                                                   : fs::perms::owner_read | fs::perms::owner_exec |
-                                                         fs::perms::group_read | fs::perms::group_exec |
-                                                         fs::perms::others_read | fs::perms::others_exec);
-        std::vector<std::string> argv = plendrow;
-        argv.insert(argv.end(), {"huge.xml", "style.xsl", directory + "/out.txt"});
-        auto started = test_support::start_process(argv, work_.path().string());
-        // The front end: the worker's parent (setpriv execs it in place).
-        pid_t worker = test_support::wait_for_process("zemblat", work_.path());
-        ASSERT_NE(worker, -1);
-        std::ifstream stat_file("/proc/" + std::to_string(worker) + "/stat");
-        std::string pid_field, comm, state;
-        pid_t front = 0;
-        stat_file >> pid_field >> comm >> state >> front;
-        off_t killed_at = kill_when_written(work_.path(), phase, point, front);
-        auto killed = test_support::finish_process(std::move(started));
-        kills += killed_at >= 0;
-        during_write += killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
-        // Ended: gone, or a zombie that nobody has reaped yet; bounded only
-        // so that a failing test ends.
-        bool ended = false;
-        for (int i = 0; i < 5000 && !ended; ++i) {
-          std::ifstream status("/proc/" + std::to_string(worker) + "/stat");
-          std::string ignored, worker_state;
-          ended = !(status >> ignored >> ignored >> worker_state) || worker_state == "Z";
-          if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int attempt = 0; attempt < kill_attempts; ++attempt) {
+          fs::permissions(dir, fs::perms::all);
+          write_file(dir / "out.txt", "earlier");
+          fs::permissions(dir / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                             fs::perms::others_exec));
+          fs::permissions(dir, directory == "sticky" ? fs::perms::all | fs::perms::sticky_bit
+                                                     : fs::perms::owner_read | fs::perms::owner_exec |
+                                                           fs::perms::group_read | fs::perms::group_exec |
+                                                           fs::perms::others_read | fs::perms::others_exec);
+          std::vector<std::string> argv = plendrow;
+          argv.insert(argv.end(), {"huge.xml", "style.xsl", directory + "/out.txt"});
+          auto started = test_support::start_process(argv, work_.path().string());
+          // The front end: the worker's parent (setpriv execs it in place).
+          pid_t worker = test_support::wait_for_process("zemblat", work_.path());
+          ASSERT_NE(worker, -1);
+          std::ifstream stat_file("/proc/" + std::to_string(worker) + "/stat");
+          std::string pid_field, comm, state;
+          pid_t front = 0;
+          stat_file >> pid_field >> comm >> state >> front;
+          off_t killed_at = kill_when_written(work_.path(), phase, point, front);
+          auto killed = test_support::finish_process(std::move(started));
+          kills += killed_at >= 0;
+          bool landed = killed_at >= 0 && static_cast<std::size_t>(killed_at) < complete.size();
+          during_write += landed;
+          // Ended: gone, or a zombie that nobody has reaped yet; bounded only
+          // so that a failing test ends.
+          bool ended = false;
+          for (int i = 0; i < 5000 && !ended; ++i) {
+            std::ifstream status("/proc/" + std::to_string(worker) + "/stat");
+            std::string ignored, worker_state;
+            ended = !(status >> ignored >> ignored >> worker_state) || worker_state == "Z";
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          EXPECT_TRUE(ended) << "worker still running";
+          EXPECT_EQ(killed.out, "");
+          std::string now = read_file(dir / "out.txt");
+          EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
+          std::vector<std::string> names;
+          for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+          EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
+          fs::remove(work_.path() / "plendrow.tmp");
+          if (landed) break;
         }
-        EXPECT_TRUE(ended) << "worker still running";
-        EXPECT_EQ(killed.out, "");
-        std::string now = read_file(dir / "out.txt");
-        EXPECT_TRUE(now == "earlier" || now == complete) << now.substr(0, 40) << "... " << now.size() << " bytes";
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"out.txt"});
-        fs::remove(work_.path() / "plendrow.tmp");
       }
     }
   }
