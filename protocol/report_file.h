@@ -6,14 +6,9 @@
 // its own, it creates the report file in its current directory before
 // anything else and leaves its report line there.
 //
-// A report line is, with nothing between the pieces:
-//   the path of the document concerned, as zemblat received it, with a line
-//   feed or carriage return in it written as `\n` or `\r`;
-//   "(", the line number in decimal, "):";
-//   the reason text, on one line;
-//   a line end, CR LF.
-// The report is in the system code page (UTF-8 on POSIX and, through the
-// programs' manifest, on Windows).
+// A report line has the form that format_report_line (report_line.h) gives
+// it. The report is in the system code page (UTF-8 on POSIX and, through
+// the programs' manifest, on Windows).
 #pragma once
 
 /// The report file of a worker started on its own; always relative: the
