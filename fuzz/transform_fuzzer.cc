@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file("source.xml", input.ConsumeRandomLengthString(size));
   write_file("style.xsl", input.ConsumeRemainingBytesAsString());
   std::remove("out.txt");
-  std::optional<protocol::ReportLine> failure = transform_files("source.xml", "style.xsl", "out.txt", {}, {});
+  // Each input's documents are freed with it; no report channel is open.
+  RunDocuments documents;
+  ReportChannel channel;
+  std::optional<protocol::ReportLine> failure =
+      transform_files(documents, channel, "source.xml", "style.xsl", "out.txt", {}, {});
   if (!failure) {
     // At least the line end, in whatever encoding the output has.
     if (read_file("out.txt").size() < 2) std::abort();

@@ -1,7 +1,12 @@
 #include "output_writer.h"
 
 #include "output_directories.h"
-#include "report_channel.h"
+
+std::string output_commit_failure(platform::SystemError error, const std::string& kept) {
+  std::string reason = "can't write the output file: " + platform::describe(error);
+  if (!kept.empty()) reason += "; " + kept;
+  return reason;
+}
 
 bool OutputWriter::start(platform::SystemError* error) {
   return start_ ? start_(file_, error) : file_.create(path_, error);
@@ -13,7 +18,7 @@ bool OutputWriter::create() {
   if (!created_ && output_directories().make_again(path_)) created_ = start(&error);
   if (!created_) {
     fail_with("can't create the output file", error);
-  } else if (file_.writes_in_place_to(report_channel_handle())) {
+  } else if (file_.writes_in_place_to(report_channel_.handle())) {
     // A /dev/fd path can reach the worker's own end of its report channel:
     // the result would then come out as report lines.
     created_ = false;
@@ -36,10 +41,7 @@ void OutputWriter::fail(std::string reason) {
 
 std::optional<protocol::ReportLine> OutputWriter::finish() {
   platform::SystemError error;
-  if (created_ && !failure_ && !file_.commit(&error)) {
-    fail_with("can't write the output file", error);
-    if (!file_.kept().empty()) failure_->reason += "; " + file_.kept();
-  }
+  if (created_ && !failure_ && !file_.commit(&error)) fail(output_commit_failure(error, file_.kept()));
   return failure_;
 }
 

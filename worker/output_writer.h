@@ -8,10 +8,16 @@
 
 #include "platform/files.h"
 #include "protocol/report_line.h"
+#include "report_channel.h"
+
+/// The reason of a failure to put a new output file in place: `error`, and
+/// then what the failure kept (ReplacementFile::kept), when anything.
+std::string output_commit_failure(platform::SystemError error, const std::string& kept);
 
 /// The output file at one path, written in pieces beside it and put in its
 /// place only once complete. The first failure is kept as the run's report
 /// line; the path then keeps what it held, and no partial file is left.
+/// The run's `report_channel` is never written as the output.
 class OutputWriter {
  public:
   /// How the new file is started where the platform's worker knows better
@@ -19,8 +25,8 @@ class OutputWriter {
   using Start = std::function<bool(platform::ReplacementFile& file, platform::SystemError* error)>;
 
   /// The output at `path`, started by `start` or, without one, by its path.
-  explicit OutputWriter(std::string path, Start start = nullptr)
-      : path_(std::move(path)), start_(std::move(start)) {}
+  OutputWriter(std::string path, const ReportChannel& report_channel, Start start = nullptr)
+      : path_(std::move(path)), report_channel_(report_channel), start_(std::move(start)) {}
 
   /// Starts the new file.
   bool create();
@@ -37,6 +43,7 @@ class OutputWriter {
   void fail_with(const char* what, platform::SystemError error);
 
   std::string path_;
+  const ReportChannel& report_channel_;
   Start start_;
   platform::ReplacementFile file_;
   bool created_ = false;

@@ -4,6 +4,7 @@
 // results and state, as xsltproc does; their diagnostics only describe it.
 #include "transform_files.h"
 
+#include <cerrno>
 #include <new>
 
 #include <libxml/parser.h>
@@ -20,6 +21,7 @@
 #include "library_setup.h"
 #include "memory.h"
 #include "output_writer.h"
+#include "platform/system_error.h"
 #include "protocol/stylesheet_parameter.h"
 #include "refused_run.h"
 #include "result_output.h"
@@ -32,112 +34,99 @@
 using protocol::ReportLine;
 using protocol::StylesheetParameter;
 
+// Declared in the order they depend on each other: each is destroyed before
+// those above it.
+struct RunDocuments::Held {
+  engine::Document source;
+  engine::Document style;  // until it is compiled, and then the stylesheet's
+  engine::Stylesheet stylesheet;
+  engine::Document result;
+};
+
+RunDocuments::RunDocuments() : held_(std::make_unique<Held>()) {}
+
+RunDocuments::~RunDocuments() = default;
+
 namespace {
 
-// The worker's documents, the stylesheet compiled from the second, and the
-// result tree. They are never freed: they live until the process ends, which
-// takes their memory back at no cost, where freeing a large tree costs much.
-xmlDocPtr source_document = nullptr;
-xmlDocPtr style_document = nullptr;
-xsltStylesheetPtr stylesheet = nullptr;
-xmlDocPtr result_document = nullptr;
-
-// Only a process that transforms more than once, such as a fuzzer, gets
-// here with documents left from an earlier call.
-void free_earlier_documents() {
-  if (result_document != nullptr) xmlFreeDoc(result_document);
-  if (stylesheet != nullptr) {
-    xsltFreeStylesheet(stylesheet);  // with the tree it was compiled from
-  } else if (style_document != nullptr) {
-    xmlFreeDoc(style_document);
-  }
-  if (source_document != nullptr) xmlFreeDoc(source_document);
-  result_document = style_document = source_document = nullptr;
-  stylesheet = nullptr;
-}
+using Run = RunDocuments::Held;
 
 std::string url_of(xmlDocPtr doc) {
   return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
 }
 
-// A failure while memory ran out is that, whatever else was reported: this
-// is where a lack of memory is decided.
-ReportLine report(const std::string& path, engine::Description description) {
-  if (engine::memory_ran_out()) return ReportLine{path, 0, engine::out_of_memory()};
-  return ReportLine{path, description.line, std::move(description.reason)};
+// A failure as the report line that names the document at `path`.
+ReportLine named(const std::string& path, engine::Failure failure) {
+  return ReportLine{path, failure.line, std::move(failure.reason)};
 }
 
-// libxml2 and libxslt go on without what they found no memory for (XInclude
-// leaves an include out, for one): a step during which memory ran out
-// failed, whatever it returned.
-std::optional<ReportLine> checked(std::optional<ReportLine> failure, const std::string& path) {
-  if (!failure && engine::memory_ran_out()) return report(path, {});
+// How each step's outcome becomes the run's: this is where a lack of memory
+// is decided and worded. A step during which memory ran out failed for want
+// of it, whatever else it returned or reported: libxml2 and libxslt go on
+// without what they found no memory for (XInclude leaves an include out, for
+// one), and the worker's own callbacks drop what they cannot keep.
+std::optional<ReportLine> outcome(const std::string& path, std::optional<ReportLine> failure) {
+  if (engine::memory_ran_out()) return ReportLine{path, 0, platform::describe(platform::SystemError{ENOMEM})};
   return failure;
 }
 
 // A path is a file name: `at10:30.xml` or `a%41.xml` names that very file,
 // and relative references resolve against its directory. Only an absolute
 // URI that names no file is read as a URI.
-std::optional<ReportLine> load_document(const std::string& path, xmlDocPtr* doc) {
+std::optional<ReportLine> load_document(const std::string& path, engine::Document* doc) {
   engine::DiagnosticLog log(engine::file_url(path));
   engine::Parsed parsed;
   {
     engine::DiagnosticCapture capture(&log);
     parsed = engine::parse_file(path, engine::parse_options, &log);
   }
-  *doc = parsed.doc;
+  doc->reset(parsed.doc);
   if (*doc != nullptr) return std::nullopt;
-  if (parsed.refusal) return report(path, *parsed.refusal);
-  if (parsed.include_failed) return report(path, log.first_error("XInclude failed"));
-  return report(path, log.first_problem("the document could not be parsed"));
+  return named(path, std::move(parsed.failure));
 }
 
-std::optional<ReportLine> compile_stylesheet(const std::string& path) {
-  std::string url = url_of(style_document);
-  engine::DiagnosticLog log(url);
+std::optional<ReportLine> compile_stylesheet(Run& run, const std::string& path) {
+  engine::DiagnosticLog log(url_of(run.style.get()));
   {
     engine::DiagnosticCapture capture(&log);
-    if (!engine::load_exslt_if_declared(style_document)) return report(path, log.first_error(""));
-    stylesheet = xsltParseStylesheetDoc(style_document);
+    if (!engine::load_exslt_if_declared(run.style.get())) return named(path, log.first_error(""));
+    run.stylesheet.reset(xsltParseStylesheetDoc(run.style.get()));
   }
-  if (stylesheet == nullptr || stylesheet->errors > 0)
-    return report(path, log.first_error("the stylesheet could not be compiled"));
-  if (auto unknown = engine::find_unknown_instruction(stylesheet)) {
-    std::string reason = "unknown " + unknown->name;
-    if (unknown->file == url) return ReportLine{path, unknown->line, reason};
-    return ReportLine{path, 0, engine::display_name(unknown->file.c_str()) + " line " +
-                                   std::to_string(unknown->line) + ": " + reason};
-  }
+  // A stylesheet, even one with errors, holds the tree it was compiled from.
+  if (run.stylesheet != nullptr) static_cast<void>(run.style.release());
+  if (run.stylesheet == nullptr || run.stylesheet->errors > 0)
+    return named(path, log.first_error("the stylesheet could not be compiled"));
+  if (auto unknown = engine::find_unknown_instruction(run.stylesheet.get())) return named(path, std::move(*unknown));
   return std::nullopt;
 }
 
 // Files that the stylesheet writes go beneath the output file's directory;
 // hrefs resolve against the output file, as libxslt resolves them when it
 // is told the output file.
-std::optional<ReportLine> transform(const std::string& style_path, engine::WrittenDocuments& written,
+std::optional<ReportLine> transform(Run& run, const std::string& style_path, engine::WrittenDocuments& written,
                                     const std::vector<StylesheetParameter>& parameters) {
   // Two names that are one only once the stylesheet's prefixes resolve have
   // no one value, as a name given twice has none: refused as the front end
   // refuses that, before anything is written.
-  if (auto repeated = engine::find_repeated_parameter(stylesheet, parameters))
+  if (auto repeated = engine::find_repeated_parameter(run.stylesheet.get(), parameters))
     throw RefusedRun{protocol::repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
-  if (engine::security_prefs() == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
-  engine::DiagnosticLog log(url_of(stylesheet->doc));
+  if (engine::security_prefs() == nullptr) throw std::bad_alloc();
+  engine::DiagnosticLog log(url_of(run.stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
   int state;
   {
-    engine::TransformContext context(xsltNewTransformContext(stylesheet, source_document));
-    if (context == nullptr) return ReportLine{style_path, 0, engine::out_of_memory()};
+    engine::TransformContext context(xsltNewTransformContext(run.stylesheet.get(), run.source.get()));
+    if (context == nullptr) throw std::bad_alloc();
     xsltSetCtxtParseOptions(context.get(), engine::parse_options);
     xsltSetCtxtSecurityPrefs(engine::security_prefs(), context.get());
     log.watch(context.get());
     written.watch(context.get());
     xsltSetTransformErrorFunc(context.get(), &log, engine::add_to_log_from_context);
     if (!engine::set_string_parameters(context.get(), parameters))
-      return report(style_path, log.first_error("a parameter could not be set"));
-    result_document = xsltApplyStylesheetUser(stylesheet, source_document, nullptr, written.output_url(),
-                                              nullptr, context.get());
-    written.check_output_clash(result_document);
+      return named(style_path, log.first_error("a parameter could not be set"));
+    run.result.reset(xsltApplyStylesheetUser(run.stylesheet.get(), run.source.get(), nullptr, written.output_url(),
+                                             nullptr, context.get()));
+    written.check_output_clash(run.result.get());
     state = written.state_without_output_check(context->state);
     written.watch(nullptr);
     log.watch(nullptr);
@@ -145,15 +134,15 @@ std::optional<ReportLine> transform(const std::string& style_path, engine::Writt
   // Stopped: by an error such as runaway recursion, or else by
   // xsl:message terminate="yes", whose text then says why.
   if (state == XSLT_STATE_STOPPED) {
-    engine::Description stop = log.first_error("");
+    engine::Failure stop = log.first_error("");
     if (stop.reason.empty()) {
       auto message = log.last_message();
-      stop = message ? *message : engine::Description{0, "the transformation was terminated"};
+      stop = message ? *message : engine::Failure{0, "the transformation was terminated"};
     }
-    return report(style_path, stop);
+    return named(style_path, std::move(stop));
   }
-  if (result_document == nullptr || state == XSLT_STATE_ERROR)
-    return report(style_path, log.first_error("the transformation failed"));
+  if (run.result == nullptr || state == XSLT_STATE_ERROR)
+    return named(style_path, log.first_error("the transformation failed"));
   return std::nullopt;
 }
 
@@ -161,17 +150,14 @@ std::optional<ReportLine> transform(const std::string& style_path, engine::Writt
 // that document is the output, as xsltproc leaves it, with no line end added.
 std::optional<ReportLine> put_written_output_in_place(engine::WrittenDocuments& written,
                                                       const std::string& output_path) {
-  platform::SystemError error;
-  std::string kept;
-  if (written.put_output_in_place(&error, &kept)) return std::nullopt;
-  std::string reason = "can't write the output file: " + platform::describe(error);
-  if (!kept.empty()) reason += "; " + kept;
-  return ReportLine{output_path, 0, reason};
+  if (auto failure = written.put_output_in_place()) return named(output_path, std::move(*failure));
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ReportLine> transform_files(const std::string& source_path,
+std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
+                                          const std::string& source_path,
                                           const std::string& style_path,
                                           const std::string& output_path,
                                           const std::vector<std::string>& settings,
@@ -181,26 +167,28 @@ std::optional<ReportLine> transform_files(const std::string& source_path,
   const std::string* current = &source_path;
   try {
     engine::prepare_libraries();
-    free_earlier_documents();
     engine::forget_files_read();
     engine::set_search_path(search_path);
     // Before anything is read, so that nothing done to the names on the way
     // to the output meanwhile can move it.
     engine::take_output_place(output_path);
-    if (auto failure = checked(load_document(source_path, &source_document), source_path)) return failure;
+    Run& run = documents.held();
+    if (auto failure = outcome(source_path, load_document(source_path, &run.source))) return failure;
     current = &style_path;
-    if (auto failure = checked(load_document(style_path, &style_document), style_path)) return failure;
-    if (auto failure = checked(compile_stylesheet(style_path), style_path)) return failure;
+    if (auto failure = outcome(style_path, load_document(style_path, &run.style))) return failure;
+    if (auto failure = outcome(style_path, compile_stylesheet(run, style_path))) return failure;
     engine::WrittenDocuments written(output_path);
-    if (auto failure = checked(transform(style_path, written, parameters), style_path)) return failure;
+    if (auto failure = outcome(style_path, transform(run, style_path, written, parameters))) return failure;
     current = &output_path;
-    if (written.wrote_output()) return put_written_output_in_place(written, output_path);
-    OutputWriter output(output_path, [&output_path](platform::ReplacementFile& file, platform::SystemError* error) {
-      return engine::start_output_file(file, output_path, error);
-    });
-    if (output.create()) engine::write_result(result_document, stylesheet, output);
-    return output.finish();
+    if (written.wrote_output()) return outcome(output_path, put_written_output_in_place(written, output_path));
+    OutputWriter output(output_path, report_channel,
+                        [&output_path](platform::ReplacementFile& file, platform::SystemError* error) {
+                          return engine::start_output_file(file, output_path, error);
+                        });
+    if (output.create()) engine::write_result(run.result.get(), run.stylesheet.get(), output);
+    return outcome(output_path, output.finish());
   } catch (const std::bad_alloc&) {
-    return ReportLine{*current, 0, engine::out_of_memory()};
+    engine::note_memory_ran_out();
+    return outcome(*current, std::nullopt);
   }
 }

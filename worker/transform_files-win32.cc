@@ -21,12 +21,18 @@
 
 using protocol::ReportLine;
 
+struct RunDocuments::Held {
+  ComPtr<IXMLDOMDocument2> source;
+  ComPtr<IXMLDOMDocument2> style;
+};
+
+RunDocuments::RunDocuments() : held_(std::make_unique<Held>()) {}
+
+RunDocuments::~RunDocuments() = default;
+
 namespace {
 
-// The worker's two documents: made here, never released, and alive until
-// the process ends.
-IXMLDOMDocument2* source_document = nullptr;
-IXMLDOMDocument2* style_document = nullptr;
+using Run = RunDocuments::Held;
 
 ReportLine component_failure(const std::string& path, const char* what, HRESULT hr) {
   char text[160];
@@ -51,8 +57,8 @@ const wchar_t document_progid[] = L"Microsoft.XMLDOM";
 // made safe for its role; `name` is the path as its report lines give it.
 std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::wstring& path,
                                         const std::string& name, const wchar_t* progid) {
-  DocumentSetup setup = create_safe_document(progid, role, document);
-  if (setup.failed_step != nullptr) return component_failure(name, setup.failed_step, setup.result);
+  if (auto failed = create_safe_document(progid, role, document))
+    return component_failure(name, failed->what.c_str(), failed->status);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
@@ -83,11 +89,12 @@ bool holds_text(const std::string& reason) {
 // (`description`, read as the failed interface allows), and the
 // stylesheet's parseError empty; a component that did otherwise would tell
 // it there. Without either, the status code is all there is.
-ReportLine transform_failure(const std::string& description, const std::string& style_path, HRESULT failure) {
+ReportLine transform_failure(Run& run, const std::string& description, const std::string& style_path,
+                             HRESULT failure) {
   if (holds_text(description)) return ReportLine{style_path, 0, description};
   LONG line = 0;
   Bstr reason;
-  if (SUCCEEDED(read_parse_error(style_document, &line, &reason))) {
+  if (SUCCEEDED(read_parse_error(run.style.get(), &line, &reason))) {
     std::string text = platform::narrow({reason.get(), reason.length()});
     if (holds_text(text)) return ReportLine{style_path, line, text};
   }
@@ -96,26 +103,27 @@ ReportLine transform_failure(const std::string& description, const std::string& 
 
 // Through the source's IXMLDOMNode, the interface that declares
 // transformNode, whose error objects the source then vouches for.
-std::optional<ReportLine> transform(const std::string& style_path, Bstr* result) {
+std::optional<ReportLine> transform(Run& run, const std::string& style_path, Bstr* result) {
   ComPtr<IXMLDOMNode> source;
   ComPtr<IXMLDOMNode> stylesheet;
-  HRESULT hr = source_document->QueryInterface(IID_IXMLDOMNode, source.put_void());
-  if (SUCCEEDED(hr)) hr = style_document->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
+  HRESULT hr = run.source->QueryInterface(IID_IXMLDOMNode, source.put_void());
+  if (SUCCEEDED(hr)) hr = run.style->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
   if (FAILED(hr)) return component_failure(style_path, "can't use the documents as nodes", hr);
   // The error object read after a failure must be transformNode's own.
   clear_error_info();
   hr = source->transformNode(stylesheet.get(), result->put());
-  if (FAILED(hr)) return transform_failure(take_error_description(source.get(), IID_IXMLDOMNode), style_path, hr);
+  if (FAILED(hr))
+    return transform_failure(run, take_error_description(source.get(), IID_IXMLDOMNode), style_path, hr);
   return std::nullopt;
 }
 
 // Parameters need the component's XSLT processor, and its stylesheet a
 // free-threaded document.
-std::optional<ReportLine> transform_with(const std::string& style_path,
+std::optional<ReportLine> transform_with(Run& run, const std::string& style_path,
                                          const std::vector<WideParameter>& parameters, Bstr* result) {
-  auto failed = transform_with_parameters(source_document, style_document, parameters, result);
+  auto failed = transform_with_parameters(run.source.get(), run.style.get(), parameters, result);
   if (!failed) return std::nullopt;
-  if (failed->in_the_stylesheet) return transform_failure(failed->description, style_path, failed->status);
+  if (failed->in_the_stylesheet) return transform_failure(run, failed->description, style_path, failed->status);
   return component_failure(style_path, failed->what.c_str(), failed->status);
 }
 
@@ -131,8 +139,9 @@ bool write_result(OutputWriter& output, const Bstr& result) {
   return write_as_utf8(output, text + written, result.length() - written);
 }
 
-std::optional<ReportLine> write_output(const std::string& path, const Bstr& result) {
-  OutputWriter output(path);
+std::optional<ReportLine> write_output(const std::string& path, const ReportChannel& report_channel,
+                                       const Bstr& result) {
+  OutputWriter output(path, report_channel);
   if (output.create() && write_result(output, result))
     output.write(protocol::report_line_end, sizeof protocol::report_line_end - 1);
   return output.finish();
@@ -140,7 +149,8 @@ std::optional<ReportLine> write_output(const std::string& path, const Bstr& resu
 
 }  // namespace
 
-std::optional<ReportLine> transform_files(const platform::NativeText& source_path,
+std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
+                                          const platform::NativeText& source_path,
                                           const platform::NativeText& style_path,
                                           const platform::NativeText& output_path,
                                           const std::vector<platform::NativeText>& settings,
@@ -151,16 +161,19 @@ std::optional<ReportLine> transform_files(const platform::NativeText& source_pat
   const std::string source_name = platform::narrow(source_path);
   const std::string style_name = platform::narrow(style_path);
   const std::vector<WideParameter> parameters = wide_parameters_of(settings);
-  // COM stays initialised until the process ends, as the two documents do.
+  // COM stays initialised until the process ends, which the worker's
+  // documents outlive (see RunDocuments).
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return component_failure(source_name, "can't initialise COM", com);
-  if (auto failure = load_document(&source_document, DocumentRole::source, source_path, source_name, document_progid))
+  Run& run = documents.held();
+  if (auto failure = load_document(run.source.put(), DocumentRole::source, source_path, source_name, document_progid))
     return failure;
   const wchar_t* style_progid = parameters.empty() ? document_progid : free_threaded_document_progid;
-  if (auto failure = load_document(&style_document, DocumentRole::stylesheet, style_path, style_name, style_progid))
+  if (auto failure = load_document(run.style.put(), DocumentRole::stylesheet, style_path, style_name, style_progid))
     return failure;
   Bstr result;
-  auto failure = parameters.empty() ? transform(style_name, &result) : transform_with(style_name, parameters, &result);
+  auto failure =
+      parameters.empty() ? transform(run, style_name, &result) : transform_with(run, style_name, parameters, &result);
   if (failure) return failure;
-  return write_output(platform::narrow(output_path), result);
+  return write_output(platform::narrow(output_path), report_channel, result);
 }

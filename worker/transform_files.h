@@ -4,12 +4,34 @@
 // component.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/native_text.h"
 #include "protocol/report_line.h"
+#include "report_channel.h"
+
+/// What one transformation loads and makes, which lives as long as this:
+/// both documents, and on POSIX the stylesheet compiled from the second and
+/// the result tree. Freed when destroyed; the worker keeps its run's until
+/// the process ends, which takes their memory back at no cost, where freeing
+/// a large tree costs much.
+class RunDocuments {
+ public:
+  RunDocuments();
+  ~RunDocuments();
+  RunDocuments(const RunDocuments&) = delete;
+  RunDocuments& operator=(const RunDocuments&) = delete;
+
+  /// What each platform holds.
+  struct Held;
+  Held& held() { return *held_; }
+
+ private:
+  std::unique_ptr<Held> held_;
+};
 
 /// Loads the source document, then the stylesheet (only once the source has
 /// loaded), applies the stylesheet to the source with each of `settings` of
@@ -21,12 +43,14 @@
 /// (POSIX only: Windows runs get none), and writes the result and CR LF to the
 /// output file, which is created only after all of that succeeded (on POSIX,
 /// a document that the stylesheet wrote under the output's own name is the
-/// output instead, as written, when the result is empty). Returns
-/// the report line of the first failure, naming the document concerned, or
-/// nothing when the output file was written. The paths and settings are the
-/// worker's arguments as the system passed them, so that each platform's
-/// transformation reads them in the text its calls take.
-std::optional<protocol::ReportLine> transform_files(const platform::NativeText& source_path,
+/// output instead, as written, when the result is empty), never into the
+/// run's `report_channel`. What it loads and makes is kept in `documents`.
+/// Returns the report line of the first failure, naming the document
+/// concerned, or nothing when the output file was written. The paths and
+/// settings are the worker's arguments as the system passed them, so that
+/// each platform's transformation reads them in the text its calls take.
+std::optional<protocol::ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
+                                                    const platform::NativeText& source_path,
                                                     const platform::NativeText& style_path,
                                                     const platform::NativeText& output_path,
                                                     const std::vector<platform::NativeText>& settings,

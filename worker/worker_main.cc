@@ -15,7 +15,7 @@ using protocol::ReportLine;
 
 namespace {
 
-std::optional<ReportLine> run(const std::vector<platform::NativeText>& arguments) {
+std::optional<ReportLine> run(const std::vector<platform::NativeText>& arguments, const ReportChannel& channel) {
   if (arguments.size() < 4)
     return ReportLine{"zemblat", 0, "three paths are expected: the source, the stylesheet and the output file"};
   // The options are read from the arguments' text; the settings go on in
@@ -32,7 +32,10 @@ std::optional<ReportLine> run(const std::vector<platform::NativeText>& arguments
   for (std::size_t at : options.setting_positions) settings.push_back(arguments[4 + at]);
   const std::string output_path = platform::text_of(arguments[3]);
   if (auto failure = output_directories().make(output_path)) return failure;
-  auto failure = transform_files(arguments[1], arguments[2], arguments[3], settings, options.search_path);
+  // Kept until the process ends (see RunDocuments), reachable all the same.
+  static RunDocuments* documents = new RunDocuments;
+  auto failure =
+      transform_files(*documents, channel, arguments[1], arguments[2], arguments[3], settings, options.search_path);
   if (failure) output_directories().remove();
   return failure;
 }
@@ -42,16 +45,17 @@ std::optional<ReportLine> run(const std::vector<platform::NativeText>& arguments
 int worker_main(const std::vector<platform::NativeText>& arguments) {
   // First of all: a worker started on its own has its report file from its
   // start on, and one whose front end has ended already does nothing.
-  if (!open_report_channel()) return 1;
+  ReportChannel channel;
+  if (!channel.open()) return 1;
   std::optional<ReportLine> failure;
   try {
-    failure = run(arguments);
+    failure = run(arguments, channel);
   } catch (const RefusedRun& refused) {
     output_directories().remove();
     std::fprintf(stderr, "%s\n", refused.message.c_str());
-    close_report_channel();
+    channel.close();
     return protocol::refused_run_status;
   }
-  if (failure) write_report_line(*failure);
-  return close_report_channel() ? 0 : 1;
+  if (failure) channel.write(*failure);
+  return channel.close() ? 0 : 1;
 }

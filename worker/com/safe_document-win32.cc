@@ -12,11 +12,12 @@ HRESULT set_property(IXMLDOMDocument2* document, const wchar_t* name, const VARI
   return document->setProperty(property.get(), value);
 }
 
-DocumentSetup failed(const char* step, HRESULT hr) { return DocumentSetup{hr, step}; }
+ComponentFailure failed(const char* step, HRESULT hr) { return ComponentFailure{step, hr}; }
 
 }  // namespace
 
-DocumentSetup create_safe_document(const wchar_t* prog_id, DocumentRole role, IXMLDOMDocument2** document) {
+std::optional<ComponentFailure> create_safe_document(const wchar_t* prog_id, DocumentRole role,
+                                                     IXMLDOMDocument2** document) {
   CLSID clsid;
   HRESULT hr = CLSIDFromProgID(prog_id, &clsid);
   if (SUCCEEDED(hr))
@@ -52,5 +53,5 @@ DocumentSetup create_safe_document(const wchar_t* prog_id, DocumentRole role, IX
     hr = set_property(*document, L"AllowXsltScript", no);
     if (FAILED(hr)) return failed("can't make the XML DOM component refuse the stylesheet's scripts", hr);
   }
-  return DocumentSetup{};
+  return std::nullopt;
 }

@@ -7,6 +7,10 @@
 #include <windows.h>
 #include <msxml2.h>
 
+#include <optional>
+
+#include "component_failure.h"
+
 /// Which document the worker is making: the settings differ only in what
 /// applies to a stylesheet.
 enum class DocumentRole { source, stylesheet };
@@ -14,13 +18,6 @@ enum class DocumentRole { source, stylesheet };
 /// The element depth that a document may reach, as on POSIX, where libxml2
 /// keeps the same bound.
 constexpr long max_element_depth = 256;
-
-/// What create_safe_document did: on failure, the step that failed, as words
-/// for the report line, and its HRESULT.
-struct DocumentSetup {
-  HRESULT result = S_OK;
-  const char* failed_step = nullptr;
-};
 
 /// Creates a document of the class that `prog_id` names and sets, before any
 /// load: synchronous loading; for the source, no external DTD, entity or
@@ -33,4 +30,6 @@ struct DocumentSetup {
 /// creation, so that no document is ever loaded with the component's
 /// defaults, except the depth bound, which a component without it (Wine's)
 /// leaves to its own parser.
-DocumentSetup create_safe_document(const wchar_t* prog_id, DocumentRole role, IXMLDOMDocument2** document);
+/// Returns the step that failed, if one did.
+std::optional<ComponentFailure> create_safe_document(const wchar_t* prog_id, DocumentRole role,
+                                                     IXMLDOMDocument2** document);

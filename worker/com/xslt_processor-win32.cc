@@ -25,9 +25,9 @@ bool put_text(const std::wstring& text, BSTR* out) {
   return *out != nullptr;
 }
 
-ProcessorFailure failure(std::string what, HRESULT status) { return ProcessorFailure{std::move(what), status, false}; }
+ComponentFailure failure(std::string what, HRESULT status) { return ComponentFailure{std::move(what), status}; }
 
-std::optional<ProcessorFailure> add_parameters(IXSLProcessor* processor,
+std::optional<ComponentFailure> add_parameters(IXSLProcessor* processor,
                                                const std::vector<WideParameter>& parameters) {
   for (const WideParameter& parameter : parameters) {
     std::string what = "can't set the parameter " + platform::narrow(parameter.name);
@@ -54,7 +54,7 @@ std::vector<WideParameter> wide_parameters_of(const std::vector<std::wstring>& s
   return parameters;
 }
 
-std::optional<ProcessorFailure> transform_with_parameters(IXMLDOMDocument* source, IXMLDOMDocument* stylesheet,
+std::optional<ComponentFailure> transform_with_parameters(IXMLDOMDocument* source, IXMLDOMDocument* stylesheet,
                                                           const std::vector<WideParameter>& parameters,
                                                           Bstr* result) {
   ComPtr<IXSLTemplate> xslt;
@@ -68,7 +68,7 @@ std::optional<ProcessorFailure> transform_with_parameters(IXMLDOMDocument* sourc
   clear_error_info();
   hr = xslt->putref_stylesheet(node.get());
   if (FAILED(hr)) {
-    return ProcessorFailure{"the stylesheet could not be compiled", hr, true,
+    return ComponentFailure{"the stylesheet could not be compiled", hr, true,
                             take_error_description(xslt.get(), xsl_template_iid)};
   }
   ComPtr<IXSLProcessor> processor;
@@ -87,7 +87,7 @@ std::optional<ProcessorFailure> transform_with_parameters(IXMLDOMDocument* sourc
   VARIANT_BOOL done = VARIANT_FALSE;
   hr = processor->transform(&done);
   if (FAILED(hr)) {
-    return ProcessorFailure{"the transformation failed", hr, true,
+    return ComponentFailure{"the transformation failed", hr, true,
                             take_error_description(processor.get(), xsl_processor_iid)};
   }
   // The whole source is loaded, so one call transforms it all.

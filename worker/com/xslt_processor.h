@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com_handles.h"
+#include "component_failure.h"
 
 /// The ProgID of the free-threaded document that a template's stylesheet
 /// must be; the component's documentation requires one.
@@ -27,21 +28,10 @@ struct WideParameter {
 /// is left out.
 std::vector<WideParameter> wide_parameters_of(const std::vector<std::wstring>& settings);
 
-/// Which step of a transformation through the processor failed, and how.
-struct ProcessorFailure {
-  std::string what;  ///< the step, in words
-  HRESULT status;
-  /// Compiling or applying the stylesheet failed, so the thread's error
-  /// object says why.
-  bool in_the_stylesheet;
-  /// Then the error object's description, when the failed interface
-  /// vouches for it (see error_info.h); else empty.
-  std::string description = std::string();
-};
-
 /// Compiles `stylesheet`, a loaded free-threaded document, into a template,
 /// gives a processor of it `source` as its input and each of `parameters` as
-/// a string, transforms, and stores the result text in `*result`.
-std::optional<ProcessorFailure> transform_with_parameters(IXMLDOMDocument* source, IXMLDOMDocument* stylesheet,
+/// a string, transforms, and stores the result text in `*result`. Returns
+/// the step that failed, if one did.
+std::optional<ComponentFailure> transform_with_parameters(IXMLDOMDocument* source, IXMLDOMDocument* stylesheet,
                                                           const std::vector<WideParameter>& parameters,
                                                           Bstr* result);

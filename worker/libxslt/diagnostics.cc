@@ -1,7 +1,6 @@
 #include "diagnostics.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +8,7 @@
 #include <libxslt/xsltutils.h>
 
 #include "document_parsing.h"
-#include "platform/system_error.h"
+#include "memory.h"
 
 namespace engine {
 
@@ -37,10 +36,12 @@ bool is_error_kind(const char* kind) {
          std::strcmp(kind, "compilation error") == 0;
 }
 
+}  // namespace
+
 // libxslt reports where an error happened in a call of its own, made with
 // one of these formats (xsltPrintErrorContext); the message follows in the
 // next call. Only the format tells them apart from text a stylesheet wrote.
-std::optional<Diagnostic> read_location(const char* format, va_list arguments) {
+std::optional<DiagnosticLog::Diagnostic> DiagnosticLog::read_location(const char* format, va_list arguments) {
   va_list a;
   va_copy(a, arguments);
   std::optional<Diagnostic> location;
@@ -74,6 +75,8 @@ std::optional<Diagnostic> read_location(const char* format, va_list arguments) {
   va_end(a);
   return location;
 }
+
+namespace {
 
 // libxslt counts these as warnings although they leave the stylesheet
 // usable: a version other than 1.0 selects forwards-compatible processing.
@@ -109,20 +112,18 @@ std::string with_cause(const std::optional<std::string>& cause, const std::strin
   return text;
 }
 
-Description describe(const Diagnostic& entry) { return Description{entry.line, entry.text}; }
-
 void discard_text(void*, const char*, ...) {}
 void discard_error(void*, xmlErrorPtr) {}
 
 // The functions below are called from libxml2's and libxslt's C frames, which
 // nothing may throw through: a diagnostic that cannot be kept for want of
-// memory is dropped, and the log remembers that memory ran out.
+// memory is dropped, and memory_ran_out() then says so.
 void add_error_to_log(void* log, xmlErrorPtr error) {
   if (error == nullptr) return;
   try {
     static_cast<DiagnosticLog*>(log)->add_error(*error);
   } catch (...) {
-    static_cast<DiagnosticLog*>(log)->note_lost_diagnostic();
+    note_memory_ran_out();
   }
 }
 
@@ -130,7 +131,7 @@ void add_call_to_log(void* log, bool from_context, const char* format, va_list a
   try {
     static_cast<DiagnosticLog*>(log)->add_call(from_context, format, arguments);
   } catch (...) {
-    static_cast<DiagnosticLog*>(log)->note_lost_diagnostic();
+    note_memory_ran_out();
   }
 }
 
@@ -143,7 +144,9 @@ void add_to_log(void* log, const char* format, ...) {
 
 }  // namespace
 
-std::string out_of_memory() { return platform::describe(platform::SystemError{ENOMEM}); }
+std::string in_other_document(const std::string& file, long line, const std::string& reason) {
+  return display_name(file.c_str()) + " line " + std::to_string(line) + ": " + reason;
+}
 
 void DiagnosticLog::add(Diagnostic entry, bool warning) {
   if (warning) {
@@ -201,27 +204,23 @@ void DiagnosticLog::add_call(bool from_context, const char* format, va_list argu
   last_message_ = std::move(message);
 }
 
-Description DiagnosticLog::first_error(const char* fallback) const {
-  if (first_in_document_) return describe(*first_in_document_);
-  if (!first_error_) return Description{0, lost_diagnostic_ ? out_of_memory() : std::string(fallback)};
-  std::string reason = first_error_->text;
-  if (!first_error_->file.empty() && first_error_->line > 0) {
-    reason = display_name(first_error_->file.c_str()) + " line " + std::to_string(first_error_->line) +
-             ": " + reason;
-  }
-  return Description{0, reason};
+Failure DiagnosticLog::first_error(const char* fallback) const {
+  if (first_in_document_) return Failure{first_in_document_->line, first_in_document_->text};
+  if (!first_error_) return Failure{0, fallback};
+  if (first_error_->file.empty() || first_error_->line <= 0) return Failure{0, first_error_->text};
+  return Failure{0, in_other_document(first_error_->file, first_error_->line, first_error_->text)};
 }
 
-Description DiagnosticLog::first_problem(const char* fallback) const {
-  if (first_error_) return describe(*first_error_);
-  if (first_warning_) return describe(*first_warning_);
-  return Description{0, lost_diagnostic_ ? out_of_memory() : std::string(fallback)};
+Failure DiagnosticLog::first_problem(const char* fallback) const {
+  if (first_error_) return Failure{first_error_->line, first_error_->text};
+  if (first_warning_) return Failure{first_warning_->line, first_warning_->text};
+  return Failure{0, fallback};
 }
 
-std::optional<Description> DiagnosticLog::last_message() const {
+std::optional<Failure> DiagnosticLog::last_message() const {
   if (!last_message_) return std::nullopt;
   long line = last_message_->file == document_ ? last_message_->line : 0;
-  return Description{line, last_message_->text};
+  return Failure{line, last_message_->text};
 }
 
 void add_to_log_from_context(void* log, const char* format, ...) {

@@ -14,21 +14,17 @@
 
 namespace engine {
 
-struct Diagnostic {
-  std::string file;  ///< the document the line belongs to; empty when unknown
-  long line = 0;     ///< 0 when unknown
-  std::string text;  ///< the first line of the message
-};
-
-/// A failure's line and reason, as a report line gives them.
-struct Description {
+/// What went wrong in one document, before the run names the document in
+/// its report line: the line there (0 when unknown) and the reason. Every
+/// step of the transformation describes its failure so.
+struct Failure {
   long line = 0;
   std::string reason;
 };
 
-/// The reason of a failure for want of memory, in the words of the system's
-/// error number for it, as every error number is worded.
-std::string out_of_memory();
+/// The reason of a failure at `line` of `file` (a URL), a document other
+/// than the one the report line names: "FILE line LINE: REASON".
+std::string in_other_document(const std::string& file, long line, const std::string& reason);
 
 /// What one load, compilation or transformation reported.
 class DiagnosticLog {
@@ -48,8 +44,6 @@ class DiagnosticLog {
   /// that gives the message; text that comes without a location through a
   /// transformation's own error function is xsl:message output.
   void add_call(bool from_context, const char* format, va_list arguments);
-  /// Remembers that a diagnostic was lost for want of memory.
-  void note_lost_diagnostic() { lost_diagnostic_ = true; }
   /// Messages then take the line of the instruction that `context` is
   /// executing, which for xsl:message is the message itself.
   void watch(xsltTransformContextPtr context) { context_ = context; }
@@ -58,15 +52,24 @@ class DiagnosticLog {
   /// a location that caused it where the located one only says that
   /// something failed; else the first error anywhere (naming its file and
   /// line in the reason); else `fallback` at line 0.
-  Description first_error(const char* fallback) const;
+  Failure first_error(const char* fallback) const;
   /// The first error with its own line, else the first warning, else
   /// `fallback`: what a document that failed to parse is described by.
-  Description first_problem(const char* fallback) const;
+  Failure first_problem(const char* fallback) const;
   /// The last xsl:message, with its line when it stands in the document.
-  std::optional<Description> last_message() const;
+  std::optional<Failure> last_message() const;
 
  private:
+  // One diagnostic: the document its line belongs to (empty when unknown),
+  // the line (0 when unknown), the first line of its message.
+  struct Diagnostic {
+    std::string file;
+    long line = 0;
+    std::string text;
+  };
+
   void add(Diagnostic entry, bool warning);
+  static std::optional<Diagnostic> read_location(const char* format, va_list arguments);
 
   std::string document_;
   xsltTransformContextPtr context_ = nullptr;
@@ -76,7 +79,6 @@ class DiagnosticLog {
   std::optional<Diagnostic> last_message_;
   std::optional<Diagnostic> pending_location_;
   std::optional<std::string> cause_;  // the first error without a location since the last located one
-  bool lost_diagnostic_ = false;
 };
 
 /// Sends every libxml2 and libxslt diagnostic of this thread into `log` for

@@ -1,6 +1,8 @@
 #include "document_parsing.h"
 
 #include <cerrno>
+#include <memory>
+#include <new>
 #include <string>
 
 #include <libxml/SAX2.h>
@@ -9,6 +11,7 @@
 
 #include "catalog_lookup.h"
 #include "file_input.h"
+#include "memory.h"
 #include "platform/system_error.h"
 #include "search_path.h"
 #include "text_trimming.h"
@@ -24,9 +27,10 @@ struct ParseGuard {
   xmlParserCtxtPtr document = nullptr;  // the parse whose lines a refusal gives
   xmlParserCtxtPtr counted = nullptr;   // the parse whose references are counted
   long parameter_references = 0;
-  std::optional<Description> refusal;
+  std::optional<Failure> refusal;
   std::optional<std::string> unread_dtd;  // why a part of the DTD was left out
   bool saw_xinclude = false;
+  bool include_failed = false;  // XInclude failed, which libxml2 reported at the xi:include
 };
 
 ParseGuard* guard_of(xmlParserCtxtPtr context) {
@@ -41,7 +45,7 @@ long line_of_reference(ParseGuard* guard, xmlParserCtxtPtr context) {
 }
 
 void refuse(ParseGuard* guard, long line, std::string reason) {
-  if (!guard->refusal) guard->refusal = Description{line, std::move(reason)};
+  if (!guard->refusal) guard->refusal = Failure{line, std::move(reason)};
 }
 
 // A context that has read nothing yet, whose first load is the document
@@ -116,7 +120,7 @@ void guard_callbacks(xmlParserCtxtPtr context) {
 
 struct Loaded {
   xmlParserInputPtr input = nullptr;
-  std::string reason;  // why it could not be read, when it could not
+  Failure failure;  // why it could not be read, when it could not
 };
 
 // Reads a resource as libxml2's own loader would: a local file that is
@@ -153,8 +157,8 @@ Loaded load_input(const char* url, const char* id, xmlParserCtxtPtr context) {
   if (loaded.input == nullptr) loaded.input = open_from_search_path(context, url);
   if (loaded.input == nullptr) {
     std::string name = url != nullptr ? display_name(url) : std::string(id != nullptr ? id : "");
-    loaded.reason = "can't load " + name + ": " +
-                    (network || !local_tried ? std::string("network access is refused") : platform::describe(error));
+    loaded.failure.reason = "can't load " + name + ": " +
+                            (network || !local_tried ? std::string("network access is refused") : platform::describe(error));
   }
   return loaded;
 }
@@ -185,29 +189,36 @@ bool has_xinclude_left(xmlDocPtr doc) {
   return false;
 }
 
-Parsed parse_input(xmlParserCtxtPtr context, xmlParserInputPtr input, const char* url, ParseGuard* guard,
-                   int options) {
-  Parsed parsed;
+// The document, or null with `guard` saying whether the worker refused it or
+// XInclude failed; else it was not well-formed.
+xmlDocPtr parse_input(xmlParserCtxtPtr context, xmlParserInputPtr input, const char* url, ParseGuard* guard,
+                      int options) {
+  xmlDocPtr doc = nullptr;
   inputPush(context, input);
   if (context->directory == nullptr) context->directory = xmlParserGetDirectory(url);
   xmlParseDocument(context);
   if (context->wellFormed && !guard->refusal) {
-    parsed.doc = context->myDoc;
+    doc = context->myDoc;
   } else {
     xmlFreeDoc(context->myDoc);
   }
   context->myDoc = nullptr;
   guard->document = nullptr;
-  if (parsed.doc != nullptr && guard->saw_xinclude) {
+  if (doc != nullptr && guard->saw_xinclude) {
     // libxml2 processes the includes of included documents itself.
-    bool failed = xmlXIncludeProcessFlagsData(parsed.doc, options, guard) < 0 || has_xinclude_left(parsed.doc);
+    bool failed = xmlXIncludeProcessFlagsData(doc, options, guard) < 0 || has_xinclude_left(doc);
     if (failed || guard->refusal) {
-      parsed.include_failed = !guard->refusal;
-      xmlFreeDoc(parsed.doc);
-      parsed.doc = nullptr;
+      guard->include_failed = !guard->refusal;
+      xmlFreeDoc(doc);
+      doc = nullptr;
     }
   }
-  parsed.refusal = std::move(guard->refusal);
+  return doc;
+}
+
+Parsed refused(Failure failure) {
+  Parsed parsed;
+  parsed.failure = std::move(failure);
   return parsed;
 }
 
@@ -240,12 +251,6 @@ bool names_a_place(const std::string& scheme) {
   return false;
 }
 
-Parsed refused_for_memory() {
-  Parsed parsed;
-  parsed.refusal = Description{0, out_of_memory()};
-  return parsed;
-}
-
 }  // namespace
 
 std::string display_name(const char* url) { return names_a_local_file(url) ? path_of(url) : url; }
@@ -253,11 +258,11 @@ std::string display_name(const char* url) { return names_a_local_file(url) ? pat
 Parsed parse_file(const std::string& path, int options, DiagnosticLog* log) {
   ParseGuard guard;
   xmlParserCtxtPtr context = new_context(nullptr, options, &guard);
-  if (context == nullptr) return refused_for_memory();
+  if (context == nullptr) throw std::bad_alloc();
+  std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> owned(context, free_context);
   std::string url = file_url(path);
   platform::SystemError error;
   xmlParserInputPtr input = open_input(context, path, url, &error);
-  Parsed parsed;
   std::string scheme = input == nullptr && is_missing(error) ? scheme_of(path.c_str()) : "";
   if (!scheme.empty()) {
     // Build files name the installed stylesheets by their release URIs: a
@@ -268,36 +273,39 @@ Parsed parse_file(const std::string& path, int options, DiagnosticLog* log) {
     // A name that only reads as a URI (at10:30.xml) and that nothing maps
     // is a missing file, not a refused fetch.
     if (input == nullptr)
-      parsed.refusal = Description{0, names_a_place(scheme) ? std::move(loaded.reason)
-                                                            : "can't open the file: " + platform::describe(error)};
+      return refused(names_a_place(scheme) ? std::move(loaded.failure)
+                                           : Failure{0, "can't open the file: " + platform::describe(error)});
   } else if (input == nullptr) {
     input = open_from_search_path(context, path.c_str());
-    if (input != nullptr) {
-      url = input->filename;
-    } else {
-      parsed.refusal = Description{0, "can't open the file: " + platform::describe(error)};
-    }
+    if (input == nullptr) return refused(Failure{0, "can't open the file: " + platform::describe(error)});
+    url = input->filename;
   }
-  if (input != nullptr) {
-    log->set_document(input->filename);
-    parsed = parse_input(context, input, url.c_str(), &guard, options);
-  }
-  free_context(context);
+  log->set_document(input->filename);
+  Parsed parsed;
+  parsed.doc = parse_input(context, input, url.c_str(), &guard, options);
+  if (parsed.doc != nullptr) return parsed;
+  if (guard.refusal) return refused(std::move(*guard.refusal));
+  parsed.diagnosed = true;
+  parsed.failure = guard.include_failed ? log->first_error("XInclude failed")
+                                        : log->first_problem("the document could not be parsed");
   return parsed;
 }
 
 Parsed parse_resource(const char* url, xmlDictPtr dict, int options) {
   ParseGuard guard;
   xmlParserCtxtPtr context = new_context(dict, options, &guard);
-  if (context == nullptr) return refused_for_memory();
+  if (context == nullptr) throw std::bad_alloc();
+  std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> owned(context, free_context);
   Loaded loaded = load_input(url, nullptr, context);
+  if (loaded.input == nullptr) return refused(std::move(loaded.failure));
   Parsed parsed;
-  if (loaded.input == nullptr) {
-    parsed.refusal = Description{0, std::move(loaded.reason)};
-  } else {
-    parsed = parse_input(context, loaded.input, url, &guard, options);
-  }
-  free_context(context);
+  parsed.doc = parse_input(context, loaded.input, url, &guard, options);
+  if (parsed.doc != nullptr) return parsed;
+  if (guard.refusal) return refused(std::move(*guard.refusal));
+  parsed.diagnosed = true;
+  std::string name = display_name(url);
+  parsed.failure.reason = "can't load " + name + (guard.include_failed ? ": an xi:include in it failed"
+                                                                       : ": it is not a well-formed document");
   return parsed;
 }
 
@@ -313,13 +321,15 @@ xmlParserInputPtr load_external_entity(const char* url, const char* id, xmlParse
       return loaded.input;
     }
     if (context->inSubset != 0) {
-      if (!guard->unread_dtd) guard->unread_dtd = std::move(loaded.reason);
+      if (!guard->unread_dtd) guard->unread_dtd = std::move(loaded.failure.reason);
     } else if (!fresh) {
-      refuse(guard, line_of_reference(guard, context), std::move(loaded.reason));
+      refuse(guard, line_of_reference(guard, context), std::move(loaded.failure.reason));
     }
     // A document that XInclude cannot read is XInclude's to report: the
     // include may have a fallback.
   } catch (...) {
+    // Left out for want of memory, which the run then reports.
+    note_memory_ran_out();
   }
   return nullptr;
 }

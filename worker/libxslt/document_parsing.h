@@ -20,25 +20,28 @@ constexpr long parameter_reference_limit = 100000;
 /// What parsing one document gave.
 struct Parsed {
   xmlDocPtr doc = nullptr;  ///< the document, its XInclude done; null when it failed
-  /// Why, when the worker itself refused it: a file that could not be read
-  /// (the document, or an entity it references), an entity that is not
-  /// defined, too many parameter-entity references. Any other failure is in
-  /// the diagnostics that libxml2 reported.
-  std::optional<Description> refusal;
-  /// Whether it failed in XInclude, which libxml2 reported at the xi:include.
-  bool include_failed = false;
+  /// Why not, when it failed.
+  Failure failure;
+  /// Whether libxml2 reported that failure in its diagnostics (the document,
+  /// or an xi:include in it, failed); else the worker itself refused it (a
+  /// file that could not be read, the document or an entity it references,
+  /// an entity that is not defined, too many parameter-entity references)
+  /// and only `failure` says why.
+  bool diagnosed = false;
 };
 
 /// Parses the file at `path` as given, the top-level source or stylesheet,
 /// named by file_url(path). A `path` that names no file and is an absolute
 /// URI is read as parse_resource reads it, from what the catalogs map it to
 /// and under that name. `log` is told the name the document is known by,
-/// which its diagnostics carry.
+/// which its diagnostics carry, and describes a failure that libxml2
+/// reported. std::bad_alloc when memory runs out.
 Parsed parse_file(const std::string& path, int options, DiagnosticLog* log);
 
 /// Parses the resource at `url` (a URL or a plain path, mapped by the
 /// catalogs when it names no local file) with `options`, sharing `dict` when
-/// it is not null.
+/// it is not null. A failure names the resource in its reason. std::bad_alloc
+/// when memory runs out.
 Parsed parse_resource(const char* url, xmlDictPtr dict, int options);
 
 /// libxml2's loader of external entities, DTDs and XIncludes, installed

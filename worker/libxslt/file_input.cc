@@ -1,8 +1,8 @@
 #include "file_input.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <libxml/parserInternals.h>
@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/regular_file.h"
 #include "files_read.h"
+#include "memory.h"
 
 namespace engine {
 
@@ -35,23 +36,21 @@ int match_local(const char* url) { return names_a_local_file(url) ? 1 : 0; }
 // The one open of every file the worker reads. What a run reads, it may not
 // write: a file that cannot be remembered as read is not read.
 std::FILE* open_remembered(const std::string& path, platform::SystemError* error) {
-  std::FILE* file = platform::open_regular_file(path, error);
-  if (file == nullptr) return nullptr;
-  if (!remember_file_read(fileno(file))) {
-    std::fclose(file);
-    *error = platform::SystemError{ENOMEM};
-    return nullptr;
-  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::open_regular_file(path, error), std::fclose);
+  if (file == nullptr || !remember_file_read(fileno(file.get()), error)) return nullptr;
   // libxml2 reads in blocks of its own; a second buffer would only copy them.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  return file.release();
 }
 
+// libxml2's own input, for the catalogs: a C callback, which nothing may
+// throw through.
 void* open_registered_input(const char* url) {
   try {
     platform::SystemError error;
     return open_remembered(path_of(url), &error);
   } catch (...) {
+    note_memory_ran_out();
     return nullptr;
   }
 }
@@ -126,7 +125,7 @@ xmlParserInputBufferPtr open_input_buffer(const std::string& path, platform::Sys
       xmlParserInputBufferCreateIO(read_input, close_input, file, XML_CHAR_ENCODING_NONE);
   if (buffer == nullptr) {
     std::fclose(file);
-    *error = platform::SystemError{ENOMEM};
+    throw std::bad_alloc();
   }
   return buffer;
 }
@@ -138,14 +137,12 @@ xmlParserInputPtr open_input(xmlParserCtxtPtr context, const std::string& path, 
   xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
   if (input == nullptr) {
     xmlFreeParserInputBuffer(buffer);
-    *error = platform::SystemError{ENOMEM};
-    return nullptr;
+    throw std::bad_alloc();
   }
   input->filename = reinterpret_cast<const char*>(xmlStrdup(BAD_CAST url.c_str()));
   if (input->filename == nullptr) {
     xmlFreeInputStream(input);
-    *error = platform::SystemError{ENOMEM};
-    return nullptr;
+    throw std::bad_alloc();
   }
   return input;
 }

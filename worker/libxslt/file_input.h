@@ -35,11 +35,13 @@ std::string path_of(const char* url);
 std::string file_url(const std::string& path);
 
 /// Opens the regular file at `path` (links followed) as libxml2 input.
-/// Returns null with `*error` saying why.
+/// Returns null with `*error` saying why; std::bad_alloc when memory runs
+/// out.
 xmlParserInputBufferPtr open_input_buffer(const std::string& path, platform::SystemError* error);
 
 /// Opens the regular file at `path` as an input of `context` whose name,
-/// the base of the references in it, is `url`. Returns null with `*error`.
+/// the base of the references in it, is `url`. Returns null with `*error`;
+/// std::bad_alloc when memory runs out.
 xmlParserInputPtr open_input(xmlParserCtxtPtr context, const std::string& path, const std::string& url,
                              platform::SystemError* error);
 

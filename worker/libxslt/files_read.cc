@@ -17,16 +17,15 @@ std::vector<platform::FileIdentity>& files_read() {
 
 }  // namespace
 
-bool remember_file_read(int fd) noexcept {
+bool remember_file_read(int fd, platform::SystemError* error) {
   struct stat status;
-  if (fstat(fd, &status) != 0) return false;
-  platform::FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-  try {
-    if (!was_read(identity)) files_read().push_back(identity);
-    return true;
-  } catch (...) {
+  if (fstat(fd, &status) != 0) {
+    *error = platform::last_system_error();
     return false;
   }
+  platform::FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  if (!was_read(identity)) files_read().push_back(identity);
+  return true;
 }
 
 bool was_read(const platform::FileIdentity& identity) {

@@ -5,9 +5,10 @@
 
 namespace engine {
 
-/// Remembers the file open as `fd` as read by this run; false when it
-/// cannot (memory ran out).
-bool remember_file_read(int fd) noexcept;
+/// Remembers the file open as `fd` as read by this run. False with `*error`
+/// when the file cannot be told from others (fstat fails); std::bad_alloc
+/// when memory runs out.
+bool remember_file_read(int fd, platform::SystemError* error);
 
 /// Whether the run has read the file `identity`.
 bool was_read(const platform::FileIdentity& identity);

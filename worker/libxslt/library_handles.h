@@ -1,5 +1,4 @@
-// Owning pointers for the libxslt objects the worker frees itself. Its
-// documents and stylesheet are never freed: they live until the process ends.
+// Owning pointers for the libxml2 and libxslt objects the worker frees.
 #pragma once
 
 #include <memory>
@@ -14,5 +13,18 @@ struct TransformContextDeleter {
 };
 
 using TransformContext = std::unique_ptr<xsltTransformContext, TransformContextDeleter>;
+
+struct DocumentDeleter {
+  void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
+
+/// A compiled stylesheet frees the tree it was compiled from as well.
+struct StylesheetDeleter {
+  void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
+};
+
+using Stylesheet = std::unique_ptr<xsltStylesheet, StylesheetDeleter>;
 
 }  // namespace engine

@@ -100,4 +100,6 @@ void install_allocator() {
 
 bool memory_ran_out() { return allocation_failed; }
 
+void note_memory_ran_out() noexcept { allocation_failed = true; }
+
 }  // namespace engine

@@ -15,9 +15,15 @@ namespace engine {
 /// the small blocks' address space is taken, come from the system allocator.
 void install_allocator();
 
-/// Whether an allocation of libxml2 or libxslt failed at some point: they
-/// report some failures only by stopping.
+/// Whether an allocation failed at some point: one of libxml2's or
+/// libxslt's, which report some failures only by stopping or not at all, or
+/// one of the worker's own noted below.
 bool memory_ran_out();
+
+/// Notes that an allocation of the worker's own failed (a std::bad_alloc)
+/// where the exception cannot go on: in a callback of libxml2's or
+/// libxslt's, or at the end of the run.
+void note_memory_ran_out() noexcept;
 
 /// The address space to reserve for the small blocks, given the process's
 /// limit on its address space (none: unlimited). Under a limit a quarter of

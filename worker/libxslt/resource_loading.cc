@@ -1,13 +1,11 @@
 #include "resource_loading.h"
 
-#include <optional>
-#include <string>
-
 #include <libxslt/documents.h>
 #include <libxslt/xsltutils.h>
 
 #include "document_parsing.h"
 #include "exslt_loading.h"
+#include "memory.h"
 
 namespace engine {
 
@@ -23,14 +21,6 @@ long nesting_of(xsltStylesheetPtr style) {
     for (xsltDocumentPtr include = style->includes; include != nullptr; include = include->includes) ++depth;
   }
   return depth;
-}
-
-// Why a document() resource did not load, naming it once.
-std::string reason_for(const xmlChar* uri, const Parsed& parsed) {
-  if (parsed.refusal) return parsed.refusal->reason;
-  std::string name = display_name(reinterpret_cast<const char*>(uri));
-  if (parsed.include_failed) return "can't load " + name + ": an xi:include in it failed";
-  return "can't load " + name + ": it is not a well-formed document";
 }
 
 // A C callback of libxslt: nothing may throw through it.
@@ -49,19 +39,21 @@ xmlDocPtr load_resource(const xmlChar* uri, xmlDictPtr dict, int options, void* 
         xmlFreeDoc(doc);
         return nullptr;
       }
-      if (doc == nullptr && parsed.refusal) {
+      if (doc == nullptr && !parsed.diagnosed) {
         xsltTransformError(nullptr, static_cast<xsltStylesheetPtr>(context), nullptr, "%s\n",
-                           parsed.refusal->reason.c_str());
+                           parsed.failure.reason.c_str());
       }
     }
     if (type == XSLT_LOAD_DOCUMENT && doc == nullptr) {
       // The context of a document load is the transformation's; the error
       // puts it in its error state, located at the instruction that asked.
       xsltTransformError(static_cast<xsltTransformContextPtr>(context), nullptr, nullptr,
-                         "document() %s\n", reason_for(uri, parsed).c_str());
+                         "document() %s\n", parsed.failure.reason.c_str());
     }
     return doc;
   } catch (...) {
+    // What libxslt goes on without, the run reports as memory running out.
+    note_memory_ran_out();
     return nullptr;
   }
 }

@@ -5,9 +5,6 @@
 #include <libxslt/imports.h>
 #include <libxslt/xsltutils.h>
 
-#include "diagnostics.h"
-#include "library_setup.h"
-#include "memory.h"
 #include "protocol/report_file.h"
 
 namespace engine {
@@ -43,18 +40,18 @@ xmlCharEncodingHandlerPtr encoder_for(xsltStylesheetPtr style) {
 }  // namespace
 
 void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& output) {
+  // Only memory running out makes a buffer fail, which the run reports as such.
   xmlOutputBufferPtr buffer =
       xmlOutputBufferCreateIO(write_to_output, keep_output_open, &output, encoder_for(style));
-  if (buffer == nullptr) {
-    output.fail(out_of_memory());
-    return;
+  int saved = -1;
+  if (buffer != nullptr) {
+    saved = xsltSaveResultTo(buffer, result, style);
+    // Through the buffer, so that the line end is encoded like the text.
+    if (saved >= 0)
+      saved = xmlOutputBufferWrite(buffer, sizeof protocol::report_line_end - 1, protocol::report_line_end);
+    if (xmlOutputBufferClose(buffer) < 0) saved = -1;
   }
-  int saved = xsltSaveResultTo(buffer, result, style);
-  // Through the buffer, so that the line end is encoded like the text.
-  if (saved >= 0) saved = xmlOutputBufferWrite(buffer, sizeof protocol::report_line_end - 1, protocol::report_line_end);
-  int closed = xmlOutputBufferClose(buffer);
-  if (saved < 0 || closed < 0)
-    output.fail(memory_ran_out() ? out_of_memory() : std::string("the result could not be serialized"));
+  if (saved < 0) output.fail("the result could not be serialized");
 }
 
 }  // namespace engine

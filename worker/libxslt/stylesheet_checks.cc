@@ -59,8 +59,23 @@ bool in_forwards_compatible_mode(xmlNodePtr node) {
   return false;
 }
 
+std::string url_of(xmlDocPtr doc) {
+  return doc != nullptr && doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "";
+}
+
+// The failure of an unknown instruction `node` in `doc`, reported for the
+// stylesheet whose own document has the URL `main`.
+Failure unknown_instruction(xmlNodePtr node, xmlDocPtr doc, const std::string& main) {
+  std::string name = reinterpret_cast<const char*>(node->name);
+  if (node->ns->prefix != nullptr) name = std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":" + name;
+  std::string reason = "unknown " + name;
+  std::string file = url_of(doc);
+  if (file == main) return Failure{xmlGetLineNo(node), reason};
+  return Failure{0, in_other_document(file, xmlGetLineNo(node), reason)};
+}
+
 // The walk is iterative: a stylesheet can be deeper than the stack would like.
-std::optional<UnknownInstruction> find_in(xmlDocPtr doc) {
+std::optional<Failure> find_in(xmlDocPtr doc, const std::string& main) {
   if (doc == nullptr) return std::nullopt;
   xmlNodePtr root = xmlDocGetRootElement(doc);
   xmlNodePtr node = doc->children;
@@ -68,10 +83,7 @@ std::optional<UnknownInstruction> find_in(xmlDocPtr doc) {
     bool element = node->type == XML_ELEMENT_NODE;
     if (element && in_xslt_namespace(node) && !is_xslt_element(node->name) &&
         !in_forwards_compatible_mode(node)) {
-      std::string name = reinterpret_cast<const char*>(node->name);
-      if (node->ns->prefix != nullptr) name = std::string(reinterpret_cast<const char*>(node->ns->prefix)) + ":" + name;
-      return UnknownInstruction{name, doc->URL != nullptr ? reinterpret_cast<const char*>(doc->URL) : "",
-                                xmlGetLineNo(node)};
+      return unknown_instruction(node, doc, main);
     }
     if (element && node->children != nullptr && !is_top_level_data(node, root)) {
       node = node->children;
@@ -88,7 +100,8 @@ std::optional<UnknownInstruction> find_in(xmlDocPtr doc) {
 
 }  // namespace
 
-std::optional<UnknownInstruction> find_unknown_instruction(xsltStylesheetPtr style) {
+std::optional<Failure> find_unknown_instruction(xsltStylesheetPtr style) {
+  const std::string main = url_of(style->doc);
   // Imports can chain deeply; a list of the stylesheets still to look at
   // keeps the stack flat.
   std::vector<xsltStylesheetPtr> pending{style};
@@ -96,9 +109,9 @@ std::optional<UnknownInstruction> find_unknown_instruction(xsltStylesheetPtr sty
     xsltStylesheetPtr current = pending.back();
     pending.pop_back();
     for (; current != nullptr; current = current->next) {
-      if (auto found = find_in(current->doc)) return found;
+      if (auto found = find_in(current->doc, main)) return found;
       for (xsltDocumentPtr included = current->docList; included != nullptr; included = included->next)
-        if (auto found = find_in(included->doc)) return found;
+        if (auto found = find_in(included->doc, main)) return found;
       if (current->imports != nullptr) pending.push_back(current->imports);
     }
   }

@@ -11,6 +11,7 @@
 
 #include "file_input.h"
 #include "files_read.h"
+#include "output_writer.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
 #include "protocol/report_file.h"
@@ -349,12 +350,11 @@ void WrittenDocuments::check_output_clash(xmlDocPtr result) {
 
 bool WrittenDocuments::wrote_output() const { return run_->output_document != nullptr; }
 
-bool WrittenDocuments::put_output_in_place(platform::SystemError* error, std::string* kept) {
+std::optional<Failure> WrittenDocuments::put_output_in_place() {
   std::unique_ptr<WrittenFile> written = std::move(run_->output_document);
-  if (written == nullptr) return false;
-  if (written->file.commit(error)) return true;
-  *kept = written->file.kept();
-  return false;
+  platform::SystemError error;
+  if (written != nullptr && written->file.commit(&error)) return std::nullopt;
+  return Failure{0, output_commit_failure(error, written != nullptr ? written->file.kept() : std::string())};
 }
 
 }  // namespace engine

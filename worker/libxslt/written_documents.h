@@ -7,12 +7,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <libxslt/security.h>
 #include <libxslt/xsltInternals.h>
 
-#include "platform/system_error.h"
+#include "diagnostics.h"
 
 namespace engine {
 
@@ -62,9 +63,8 @@ class WrittenDocuments {
   /// Whether the stylesheet wrote the output (see check_output_clash).
   bool wrote_output() const;
   /// Puts that document in place as the output file, as it was written.
-  /// False with `*error`, and `*kept` as ReplacementFile::kept says, when it
-  /// cannot.
-  bool put_output_in_place(platform::SystemError* error, std::string* kept);
+  /// Returns the failure when it cannot.
+  std::optional<Failure> put_output_in_place();
 
   struct Run;
 
