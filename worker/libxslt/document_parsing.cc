@@ -158,7 +158,8 @@ Loaded load_read(const char* url, const ReadUrl* read, const char* id, xmlParser
     }
   }
   if (look_up && !resource.empty()) {
-    if (auto mapped = catalog_uri_for(resource.c_str(), context)) loaded.input = attempt(*mapped, read_url(mapped->c_str()));
+    if (auto mapped = catalog_uri_for(resource.c_str(), context))
+      loaded.input = attempt(*mapped, read_url(mapped->c_str()));
   }
   if (loaded.input == nullptr) loaded.input = open_from_search_path(context, url);
   loaded.shown = url != nullptr ? shown_name(url, *read) : std::string(id != nullptr ? id : "");
@@ -320,7 +321,7 @@ Parsed parse_resource(const char* url, xmlDictPtr dict, int options) {
   if (guard.refusal) return refused(std::move(*guard.refusal));
   parsed.diagnosed = true;
   parsed.failure.reason = "can't load " + loaded.shown + (guard.include_failed ? ": an xi:include in it failed"
-                                                                       : ": it is not a well-formed document");
+                                                                               : ": it is not a well-formed document");
   return parsed;
 }
 

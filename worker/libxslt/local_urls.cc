@@ -51,7 +51,8 @@ ReadUrl read_url(const char* url) {
   read.has_path = uri->path != nullptr;
   if (uri->scheme != nullptr && !equal_ignoring_case(BAD_CAST uri->scheme, "file")) {
     read.place = UrlPlace::network;
-  } else if (uri->server != nullptr && uri->server[0] != '\0' && !equal_ignoring_case(BAD_CAST uri->server, "localhost")) {
+  } else if (uri->server != nullptr && uri->server[0] != '\0' &&
+             !equal_ignoring_case(BAD_CAST uri->server, "localhost")) {
     read.place = UrlPlace::other_machine;
   } else {
     read.path_as_written = after_file_prefix(url);
