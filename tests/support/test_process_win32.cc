@@ -152,10 +152,19 @@ std::unique_ptr<StartedProcess> start(const std::vector<std::string>& argv, cons
   startup.StartupInfo.hStdError = err.get();
   startup.lpAttributeList = attributes;
   PROCESS_INFORMATION info{};
-  bool started = listed && CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | creation_flags,
-                                          block.data(), current_directory.c_str(),
-                                          &startup.StartupInfo, &info);
+  bool started = false;
+  // Wine, with many processes starting at once, now and then fails a start
+  // with ERROR_INTERNAL_ERROR, which is its own and no outcome of the
+  // program started: that start is tried again, a few times at most.
+  for (int attempt = 0; listed && !started && attempt < 5; ++attempt) {
+    if (attempt > 0) {
+      if (GetLastError() != ERROR_INTERNAL_ERROR) break;
+      Sleep(50);
+    }
+    started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | creation_flags, block.data(),
+                             current_directory.c_str(), &startup.StartupInfo, &info) != FALSE;
+  }
   DeleteProcThreadAttributeList(attributes);
   if (!started) fail("starting " + argv[0]);
   CloseHandle(info.hThread);
