@@ -74,7 +74,8 @@ std::optional<ReportLine> outcome(const std::string& path, std::optional<ReportL
 // and relative references resolve against its directory. Only an absolute
 // URI that names no file is read as a URI.
 std::optional<ReportLine> load_document(const std::string& path, engine::Document* doc) {
-  engine::DiagnosticLog log(engine::file_url(path));
+  // parse_file names the log's document once it knows the name it is read under.
+  engine::DiagnosticLog log("");
   engine::Parsed parsed;
   {
     engine::DiagnosticCapture capture(&log);

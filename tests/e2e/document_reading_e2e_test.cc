@@ -220,6 +220,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "catalog.xml", "doc.xml", "http://xsl.example.invalid/other/main.xsl",
                     "http://xsl.example.invalid/other/main.xsl(0):can't load http://xsl.example.invalid/other/main.xsl: "
                     "network access is refused\n", ""},
+        // A file: URL of another machine is no local file: refused in the
+        // words that refuse writing one, where xsltproc --nonet opens
+        // "file://otherhost/x" as a path, warns "failed to load external
+        // entity" and goes on without it (the source and the import then
+        // fail it, the entity and document() are empty).
+        CatalogCase{"EntityOfAnotherMachineIsRefused",
+                    {{"catalog.xml", catalog("")},
+                     {"doc.xml", "<!DOCTYPE a [\n<!ENTITY e SYSTEM \"file://otherhost/x\">\n]>\n<a>&e;</a>\n"},
+                     {"s.xsl", text_of_root}},
+                    "catalog.xml", "doc.xml", "s.xsl",
+                    "doc.xml(4):can't load file://otherhost/x: a stylesheet may read only local files\n", ""},
+        CatalogCase{"DtdOfAnotherMachineIsRefused",
+                    {{"catalog.xml", catalog("")},
+                     {"doc.xml", "<!DOCTYPE a SYSTEM \"file://otherhost/x\">\n<a>hello &who;</a>\n"},
+                     {"s.xsl", text_of_root}},
+                    "catalog.xml", "doc.xml", "s.xsl",
+                    "doc.xml(2):Entity 'who' not defined (can't load file://otherhost/x: a stylesheet may read only "
+                    "local files)\n", ""},
+        // libxslt's own report of the import, at its element, names it.
+        CatalogCase{"ImportOfAnotherMachineIsRefused",
+                    {{"catalog.xml", catalog("")}, {"doc.xml", "<a/>"},
+                     {"s.xsl", stylesheet("<xsl:import href=\"file://otherhost/x\"/>")}},
+                    "catalog.xml", "doc.xml", "s.xsl", "s.xsl(2):xsl:import : unable to load file://otherhost/x\n", ""},
+        CatalogCase{"DocumentOfAnotherMachineIsRefused",
+                    {{"catalog.xml", catalog("")}, {"doc.xml", "<a/>"},
+                     {"s.xsl", stylesheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document('file://otherhost/x')\"/>"
+                                          "</xsl:template>")}},
+                    "catalog.xml", "doc.xml", "s.xsl",
+                    "s.xsl(2):document() can't load file://otherhost/x: a stylesheet may read only local files\n", ""},
+        CatalogCase{"SourceOfAnotherMachineIsRefused",
+                    {{"catalog.xml", catalog("")}, {"s.xsl", text_of_root}},
+                    "catalog.xml", "file://otherhost/x", "s.xsl",
+                    "file://otherhost/x(0):can't load file://otherhost/x: a stylesheet may read only local files\n", ""},
         CatalogCase{"MalformedAndMissingCatalogsAreSkipped",
                     {{"catalog.xml", "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\"><system"},
                      {"good.xml", catalog("<system systemId=\"http://dtd.example.invalid/thing.dtd\" uri=\"thing.dtd\"/>\n")},

@@ -4,7 +4,7 @@
 #include <libxml/xmlmemory.h>
 
 #include "diagnostics.h"
-#include "file_input.h"
+#include "local_urls.h"
 
 namespace engine {
 
@@ -49,9 +49,9 @@ std::optional<std::string> catalog_uri_for(const char* url, xmlParserCtxtPtr con
 
 bool catalog_maps_to_a_local_file(const char* url) {
   std::optional<std::string> found = catalog_entry_for(nullptr, url, nullptr);
-  if (found && names_a_local_file(found->c_str())) return true;
+  if (found && read_url(found->c_str()).place == UrlPlace::local_file) return true;
   found = catalog_uri_for(found ? found->c_str() : url, nullptr);
-  return found && names_a_local_file(found->c_str());
+  return found && read_url(found->c_str()).place == UrlPlace::local_file;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "catalog_lookup.h"
 #include "file_input.h"
+#include "local_urls.h"
 #include "memory.h"
 #include "platform/system_error.h"
 #include "search_path.h"
@@ -120,47 +121,61 @@ void guard_callbacks(xmlParserCtxtPtr context) {
 
 struct Loaded {
   xmlParserInputPtr input = nullptr;
-  Failure failure;  // why it could not be read, when it could not
+  Failure failure;    // why it could not be read, when it could not
+  std::string shown;  // how a reason names it
 };
+
+// How a reason names the resource at `url`, read as `read`: the path of a
+// local file, any other URL as it is.
+std::string shown_name(const char* url, const ReadUrl& read) {
+  return read.place == UrlPlace::local_file ? read.path : url;
+}
 
 // Reads a resource as libxml2's own loader would: a local file that is
 // there is read as it is; anything else is looked up in the catalogs, first
-// as an identifier and then as a URI. What remains a network name is
-// refused. What none of that reads, the search path may have.
-Loaded load_input(const char* url, const char* id, xmlParserCtxtPtr context) {
+// as an identifier and then as a URI. What remains a network name, or a
+// file of another machine, is refused. What none of that reads, the search
+// path may have. `read` is `url` as read_url read it, when `url` is given.
+Loaded load_read(const char* url, const ReadUrl* read, const char* id, xmlParserCtxtPtr context) {
   platform::SystemError error{ENOENT};
   bool local_tried = false;
-  bool network = false;
-  auto attempt = [&](const std::string& resource) -> xmlParserInputPtr {
-    if (!names_a_local_file(resource.c_str())) {
-      network = true;
-      return nullptr;
-    }
-    network = false;
+  UrlPlace last = UrlPlace::local_file;
+  auto attempt = [&](const std::string& resource, const ReadUrl& resource_read) -> xmlParserInputPtr {
+    last = resource_read.place;
+    if (last != UrlPlace::local_file) return nullptr;
     local_tried = true;
-    return open_input(context, path_of(resource.c_str()), resource, &error);
+    return open_input(context, resource_read.path, resource, &error);
   };
   std::string resource = url != nullptr ? url : "";
   Loaded loaded;
-  if (url != nullptr) loaded.input = attempt(resource);
+  if (url != nullptr) loaded.input = attempt(resource, *read);
   bool look_up = loaded.input == nullptr && (!local_tried || is_missing(error));
   if (look_up) {
     if (auto mapped = catalog_entry_for(id, url, context)) {
       resource = *mapped;
-      loaded.input = attempt(resource);
-      look_up = loaded.input == nullptr && (network || is_missing(error));
+      loaded.input = attempt(resource, read_url(resource.c_str()));
+      look_up = loaded.input == nullptr && (last != UrlPlace::local_file || is_missing(error));
     }
   }
   if (look_up && !resource.empty()) {
-    if (auto mapped = catalog_uri_for(resource.c_str(), context)) loaded.input = attempt(*mapped);
+    if (auto mapped = catalog_uri_for(resource.c_str(), context))
+      loaded.input = attempt(*mapped, read_url(mapped->c_str()));
   }
   if (loaded.input == nullptr) loaded.input = open_from_search_path(context, url);
+  loaded.shown = url != nullptr ? shown_name(url, *read) : std::string(id != nullptr ? id : "");
   if (loaded.input == nullptr) {
-    std::string name = url != nullptr ? display_name(url) : std::string(id != nullptr ? id : "");
-    loaded.failure.reason = "can't load " + name + ": " +
-                            (network || !local_tried ? std::string("network access is refused") : platform::describe(error));
+    std::string why = last == UrlPlace::other_machine ? only_local_files("read")
+                      : last == UrlPlace::network || !local_tried ? "network access is refused"
+                                                                  : platform::describe(error);
+    loaded.failure.reason = "can't load " + loaded.shown + ": " + why;
   }
   return loaded;
+}
+
+Loaded load_input(const char* url, const char* id, xmlParserCtxtPtr context) {
+  if (url == nullptr) return load_read(nullptr, nullptr, id, context);
+  ReadUrl read = read_url(url);
+  return load_read(url, &read, id, context);
 }
 
 bool is_xinclude_element(xmlNodePtr node) {
@@ -253,7 +268,7 @@ bool names_a_place(const std::string& scheme) {
 
 }  // namespace
 
-std::string display_name(const char* url) { return names_a_local_file(url) ? path_of(url) : url; }
+std::string display_name(const char* url) { return shown_name(url, read_url(url)); }
 
 Parsed parse_file(const std::string& path, int options, DiagnosticLog* log) {
   ParseGuard guard;
@@ -263,11 +278,13 @@ Parsed parse_file(const std::string& path, int options, DiagnosticLog* log) {
   std::string url = file_url(path);
   platform::SystemError error;
   xmlParserInputPtr input = open_input(context, path, url, &error);
-  std::string scheme = input == nullptr && is_missing(error) ? scheme_of(path.c_str()) : "";
+  ReadUrl read;
+  if (input == nullptr && is_missing(error)) read = read_url(path.c_str());
+  const std::string& scheme = read.scheme;
   if (!scheme.empty()) {
     // Build files name the installed stylesheets by their release URIs: a
     // URI that names no file here is read as a reference in a document is.
-    Loaded loaded = load_input(path.c_str(), nullptr, context);
+    Loaded loaded = load_read(path.c_str(), &read, nullptr, context);
     input = loaded.input;
     url = path;
     // A name that only reads as a URI (at10:30.xml) and that nothing maps
@@ -303,9 +320,8 @@ Parsed parse_resource(const char* url, xmlDictPtr dict, int options) {
   if (parsed.doc != nullptr) return parsed;
   if (guard.refusal) return refused(std::move(*guard.refusal));
   parsed.diagnosed = true;
-  std::string name = display_name(url);
-  parsed.failure.reason = "can't load " + name + (guard.include_failed ? ": an xi:include in it failed"
-                                                                       : ": it is not a well-formed document");
+  parsed.failure.reason = "can't load " + loaded.shown + (guard.include_failed ? ": an xi:include in it failed"
+                                                                               : ": it is not a well-formed document");
   return parsed;
 }
 

@@ -1,25 +1,22 @@
 #include "file_input.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
 #include <libxml/parserInternals.h>
-#include <libxml/uri.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlmemory.h>
 
 #include "platform/files.h"
 #include "platform/regular_file.h"
 #include "files_read.h"
+#include "local_urls.h"
 #include "memory.h"
 
 namespace engine {
 
 namespace {
-
-bool has_file_scheme(const char* url) { return xmlStrncasecmp(BAD_CAST url, BAD_CAST "file:", 5) == 0; }
 
 // C callbacks of libxml2's input: nothing may throw through them.
 int read_input(void* context, char* buffer, int length) {
@@ -31,7 +28,14 @@ int read_input(void* context, char* buffer, int length) {
 
 int close_input(void* context) { return std::fclose(static_cast<std::FILE*>(context)) == 0 ? 0 : -1; }
 
-int match_local(const char* url) { return names_a_local_file(url) ? 1 : 0; }
+int match_local(const char* url) {
+  try {
+    return read_url(url).place == UrlPlace::local_file ? 1 : 0;
+  } catch (...) {
+    note_memory_ran_out();
+    return 0;
+  }
+}
 
 // The one open of every file the worker reads. What a run reads, it may not
 // write: a file that cannot be remembered as read is not read.
@@ -48,75 +52,14 @@ std::FILE* open_remembered(const std::string& path, platform::SystemError* error
 void* open_registered_input(const char* url) {
   try {
     platform::SystemError error;
-    return open_remembered(path_of(url), &error);
+    return open_remembered(read_url(url).path, &error);
   } catch (...) {
     note_memory_ran_out();
     return nullptr;
   }
 }
 
-// What a URL path keeps as it is: the unreserved and sub-delimiting
-// characters, '@' and '/'. A ':' is escaped too, or the first segment of a
-// relative name such as "at10:30.xml" would read as a scheme.
-bool kept_in_url(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::strchr("-._~!$&'()*+,;=@/", c) != nullptr;
-}
-
 }  // namespace
-
-bool names_a_local_file(const char* url) {
-  xmlURIPtr uri = xmlParseURI(url);
-  // What does not parse as a URI is a plain path.
-  if (uri == nullptr) return true;
-  bool local = uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0;
-  xmlFreeURI(uri);
-  return local;
-}
-
-std::string scheme_of(const char* text) {
-  xmlURIPtr uri = xmlParseURI(text);
-  if (uri == nullptr) return "";
-  std::string scheme = uri->scheme != nullptr ? uri->scheme : "";
-  xmlFreeURI(uri);
-  return scheme;
-}
-
-std::string path_of(const char* url) {
-  xmlURIPtr uri = xmlParseURI(url);
-  if (uri == nullptr) return url;
-  xmlFreeURI(uri);
-  const char* rest = url;
-  if (has_file_scheme(url)) {
-    rest = url + 5;
-    if (std::strncmp(rest, "//localhost/", 12) == 0) {
-      rest += 11;
-    } else if (std::strncmp(rest, "///", 3) == 0) {
-      rest += 2;
-    }
-  }
-  char* unescaped = xmlURIUnescapeString(rest, 0, nullptr);
-  if (unescaped == nullptr) throw std::bad_alloc();
-  std::string path = unescaped;
-  xmlFree(unescaped);
-  return path;
-}
-
-std::string file_url(const std::string& path) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string url;
-  url.reserve(path.size());
-  for (unsigned char c : path) {
-    if (kept_in_url(c)) {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 0xF];
-    }
-  }
-  return url;
-}
 
 xmlParserInputBufferPtr open_input_buffer(const std::string& path, platform::SystemError* error) {
   std::FILE* file = open_remembered(path, error);

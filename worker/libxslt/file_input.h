@@ -16,24 +16,6 @@ namespace engine {
 /// open_input_buffer only, and nothing of the network.
 void register_file_input();
 
-/// Whether `url` is a plain path or a file: URL.
-bool names_a_local_file(const char* url);
-
-/// The scheme of `text` read as an absolute URI, as libxml2 parses it (`C`
-/// too: on POSIX that is no drive); empty when it has none.
-std::string scheme_of(const char* text);
-
-/// The path that `url` names: a file: URL or a relative or absolute URL
-/// without a scheme unescaped; what does not read as a URL, as it is.
-std::string path_of(const char* url);
-
-/// The URL that names the file at `path` as given (relative stays
-/// relative): every byte that a URL reads specially or does not allow
-/// (`%`, `#`, `?`, `:`, blanks, quotes, bytes beyond ASCII...) escaped, so
-/// that the name means that very file and relative references resolve
-/// against its directory.
-std::string file_url(const std::string& path);
-
 /// Opens the regular file at `path` (links followed) as libxml2 input.
 /// Returns null with `*error` saying why; std::bad_alloc when memory runs
 /// out.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "file_input.h"
+#include "local_urls.h"
 #include "platform/regular_file.h"
 
 namespace engine {
@@ -31,8 +32,8 @@ std::vector<std::string> candidates(const char* url) {
 // unescaped text names.
 std::vector<std::string> readings_of(const std::string& candidate) {
   std::vector<std::string> paths{candidate};
-  std::string unescaped = path_of(candidate.c_str());
-  if (unescaped != candidate) paths.push_back(unescaped);
+  ReadUrl read = read_url(candidate.c_str());
+  if (read.place == UrlPlace::local_file && read.path != candidate) paths.push_back(read.path);
   return paths;
 }
 

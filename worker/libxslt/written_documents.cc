@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <libxml/uri.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/xsltutils.h>
 
-#include "file_input.h"
 #include "files_read.h"
+#include "local_urls.h"
 #include "output_writer.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
@@ -23,7 +22,6 @@ namespace engine {
 namespace {
 
 const char outside_rule[] = "a stylesheet may write files only beside and beneath its output file";
-const char network_rule[] = "a stylesheet may write only local files";
 
 struct WrittenFile;
 
@@ -109,40 +107,17 @@ Placement place(WrittenDocuments::Run& run, const std::string& path, platform::C
   return Placement::refused;
 }
 
-// A file: URL's path, where "file://localhost" or "file://" starts it, as
-// libxml2's own file output takes it; any other text as it is.
-std::string file_path(const std::string& text) {
-  for (const char* start : {"file://localhost", "file://", "file:"}) {
-    std::size_t length = std::char_traits<char>::length(start);
-    if (text.size() > length && text[length] == '/' &&
-        xmlStrncasecmp(BAD_CAST text.c_str(), BAD_CAST start, static_cast<int>(length)) == 0)
-      return text.substr(length);
-  }
-  return text;
-}
-
 // The names that a URL of a written document gives the file on this
 // machine, in the order that libxml2's own output by file name tries them
-// (xmlOutputBufferCreateFilename), as xsltproc writes it: the whole URL
-// unescaped, its query and fragment too ("q?x=1#top" is a file of that
-// name), and then the URL as it is. False for a URL that names another
-// machine, or no file.
+// (xmlOutputBufferCreateFilename), as xsltproc writes it: the path with its
+// escapes undone, its query and fragment too ("q?x=1#top" is a file of that
+// name), and then as written. False for a URL that names another machine,
+// or no file.
 bool written_names(const char* url, std::vector<std::string>* names) {
-  xmlURIPtr uri = xmlParseURI(url);
-  if (uri != nullptr) {
-    bool local = (uri->scheme == nullptr || xmlStrcasecmp(BAD_CAST uri->scheme, BAD_CAST "file") == 0) &&
-                 (uri->server == nullptr || uri->server[0] == '\0' ||
-                  xmlStrcasecmp(BAD_CAST uri->server, BAD_CAST "localhost") == 0) &&
-                 uri->path != nullptr;
-    xmlFreeURI(uri);
-    if (!local) return false;
-    // Only a URL that parses is unescaped, as libxml2 does it: "%00" ends the name there.
-    char* unescaped = xmlURIUnescapeString(url, 0, nullptr);
-    if (unescaped != nullptr) names->push_back(file_path(unescaped));
-    xmlFree(unescaped);
-  }
-  std::string as_given = file_path(url);
-  if (names->empty() || names->front() != as_given) names->push_back(as_given);
+  ReadUrl read = read_url(url);
+  if (read.place != UrlPlace::local_file || !read.has_path) return false;
+  names->push_back(read.path);
+  if (read.path_as_written != read.path) names->push_back(read.path_as_written);
   return true;
 }
 
@@ -234,7 +209,7 @@ xmlOutputBufferPtr open_written_document(const char* url, xmlCharEncodingHandler
       auto written = std::make_unique<WrittenFile>();
       std::vector<std::string> names;
       if (!written_names(url, &names)) {
-        report(active_run->context, url, network_rule);
+        report(active_run->context, url, only_local_files("write"));
       } else if (start_written_file(*active_run, names, written.get())) {
         xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(write_document, close_document, written.get(), encoder);
         if (buffer != nullptr) {
@@ -287,7 +262,7 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
 
 int refuse_network_write(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* url) {
   try {
-    report(context, url != nullptr ? url : "", network_rule);
+    report(context, url != nullptr ? url : "", only_local_files("write"));
   } catch (...) {
   }
   return 0;
