@@ -23,6 +23,8 @@ TEST(LocalUrlsTest, ReadsWhichFileAUrlNames) {
            UrlCase{"file://localhost/a/b.xml", UrlPlace::local_file, "/a/b.xml", "/a/b.xml"},
            UrlCase{"FILE://LocalHost/a/b.xml", UrlPlace::local_file, "/a/b.xml", "/a/b.xml"},
            UrlCase{"file:/a/b.xml", UrlPlace::local_file, "/a/b.xml", "/a/b.xml"},
+           // To libxml2 a file: prefix without a "/" after it is part of the name.
+           UrlCase{"file:x", UrlPlace::local_file, "file:x", "file:x"},
            // A query and a fragment are part of the file's name.
            UrlCase{"site/q%3F?x=1#top", UrlPlace::local_file, "site/q??x=1#top", "site/q%3F?x=1#top"},
            UrlCase{"file://otherhost/x", UrlPlace::other_machine, "", ""},

@@ -14,9 +14,10 @@ namespace {
 bool equal_ignoring_case(const xmlChar* text, const char* word) { return xmlStrcasecmp(text, BAD_CAST word) == 0; }
 
 // Where the path of a local file: URL starts, as libxml2's own file input
-// and output take it; the text as it is when it has no file: prefix.
+// and output take it; the text as it is when it has no file: prefix before
+// a "/" ("file:x" is a file of that name to libxml2, as to xsltproc).
 const char* after_file_prefix(const char* text) {
-  if (xmlStrncasecmp(BAD_CAST text, BAD_CAST "file:", 5) != 0) return text;
+  if (xmlStrncasecmp(BAD_CAST text, BAD_CAST "file:", 5) != 0 || text[5] != '/') return text;
   const char* rest = text + 5;
   if (xmlStrncasecmp(BAD_CAST rest, BAD_CAST "//localhost/", 12) == 0) return rest + 11;
   if (std::strncmp(rest, "///", 3) == 0) return rest + 2;
