@@ -1,4 +1,6 @@
-#include "command_line_quoting.h"
+#include "frontend/command_line_quoting.h"
+
+namespace frontend {
 
 namespace {
 
@@ -39,3 +41,5 @@ std::string join_command_line(const std::vector<std::string>& arguments) {
   }
   return line;
 }
+
+}  // namespace frontend

@@ -1,4 +1,6 @@
-#include "console_output.h"
+#include "frontend/console_output.h"
+
+namespace frontend {
 
 // A terminal reads the bytes in the locale's encoding, as every other
 // program's output.
@@ -8,3 +10,5 @@ void print_error(const std::string& message) {
   std::string line = message + "\n";
   write_console_text(stderr, line.data(), line.size());
 }
+
+}  // namespace frontend

@@ -1,12 +1,14 @@
-#include "console_output.h"
+#include "frontend/console_output.h"
 
 #include <windows.h>
 #include <io.h>
 
 #include <string>
 
+#include "frontend/write_in_parts.h"
 #include "platform/wide_text.h"
-#include "write_in_parts.h"
+
+namespace frontend {
 
 namespace {
 
@@ -63,3 +65,5 @@ void print_error(const std::string& message) {
   std::string line = message + "\n";
   write_console_text(stderr, line.data(), line.size());
 }
+
+}  // namespace frontend

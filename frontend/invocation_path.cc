@@ -1,4 +1,6 @@
-#include "invocation_path.h"
+#include "frontend/invocation_path.h"
+
+namespace frontend {
 
 PathDirectory split_invocation_path(const std::string& path,
                                     bool (*is_lead_byte)(unsigned char)) {
@@ -20,3 +22,5 @@ PathDirectory split_invocation_path(const std::string& path,
   parts.directory = path.substr(start, directory_end - start);
   return parts;
 }
+
+}  // namespace frontend

@@ -5,15 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "channel_hand_off.h"
-#include "console_output.h"
-#include "relay_report.h"
-#include "report_pipe.h"
-#include "run_arguments.h"
-#include "run_worker.h"
-#include "search_path_support.h"
-#include "stylesheet_parameter.h"
-#include "worker_location.h"
+#include "frontend/console_output.h"
+#include "frontend/relay_report.h"
+#include "frontend/run_worker.h"
+#include "frontend/worker_location.h"
+#include "protocol/channel_hand_off.h"
+#include "protocol/report_pipe.h"
+#include "protocol/run_arguments.h"
+#include "protocol/search_path_support.h"
+#include "protocol/stylesheet_parameter.h"
+
+using frontend::locate_worker;
+using frontend::print_error;
+using frontend::relay_report;
+using frontend::RelayResult;
+using frontend::run_worker;
+using frontend::WorkerRun;
 
 namespace {
 
@@ -30,19 +37,19 @@ namespace {
 // value, as in xsltproc) stop the run here, before anything is touched.
 bool worker_arguments(int argc, char** argv, std::vector<std::string>* arguments) {
   *arguments = {"zemblat", argv[1], argv[2], argv[3]};
-  RunArguments run;
-  if (std::optional<std::string> problem = read_run_arguments({argv + 4, argv + argc}, &run)) {
+  protocol::RunArguments run;
+  if (std::optional<std::string> problem = protocol::read_run_arguments({argv + 4, argv + argc}, &run)) {
     print_error(*problem);
     return false;
   }
-  std::optional<std::string> refusal = search_path_refusal();
+  std::optional<std::string> refusal = protocol::search_path_refusal();
   if (!run.path_values.empty() && refusal) {
     print_error(*refusal);
     return false;
   }
-  std::vector<StylesheetParameter> parameters = parameters_of(run.settings);
-  if (const StylesheetParameter* repeated = repeated_parameter(parameters)) {
-    print_error(repeated_parameter_message(*repeated, *repeated));
+  std::vector<protocol::StylesheetParameter> parameters = protocol::parameters_of(run.settings);
+  if (const protocol::StylesheetParameter* repeated = protocol::repeated_parameter(parameters)) {
+    print_error(protocol::repeated_parameter_message(*repeated, *repeated));
     return false;
   }
   for (const std::string& value : run.path_values) arguments->push_back("--path=" + value);

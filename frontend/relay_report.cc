@@ -1,8 +1,10 @@
-#include "relay_report.h"
+#include "frontend/relay_report.h"
 
 #include <string>
 
-#include "console_output.h"
+#include "frontend/console_output.h"
+
+namespace frontend {
 
 namespace {
 
@@ -52,3 +54,5 @@ RelayResult relay_report(std::FILE* report) {
   }
   return RelayResult::relayed;
 }
+
+}  // namespace frontend

@@ -1,4 +1,4 @@
-#include "run_worker.h"
+#include "frontend/run_worker.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "channel_hand_off.h"
+#include "protocol/channel_hand_off.h"
 
 extern char** environ;
+
+namespace frontend {
 
 namespace {
 
@@ -49,3 +51,5 @@ WorkerRun run_worker(const std::string& path, const std::vector<std::string>& ar
   relay(report.reading_end());
   return WorkerRun{WorkerRun::Start::started, wait_for(pid)};
 }
+
+}  // namespace frontend

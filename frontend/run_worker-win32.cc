@@ -1,11 +1,13 @@
-#include "run_worker.h"
+#include "frontend/run_worker.h"
 
 #include <windows.h>
 
-#include "channel_hand_off.h"
-#include "command_line_quoting.h"
+#include "frontend/command_line_quoting.h"
 #include "platform/owned_handle.h"
 #include "platform/wide_text.h"
+#include "protocol/channel_hand_off.h"
+
+namespace frontend {
 
 namespace {
 
@@ -131,3 +133,5 @@ WorkerRun run_worker(const std::string& path, const std::vector<std::string>& ar
     code = STILL_ACTIVE;
   return WorkerRun{WorkerRun::Start::started, code};
 }
+
+}  // namespace frontend

@@ -1,6 +1,8 @@
-#include "worker_location.h"
+#include "frontend/worker_location.h"
 
 #include "platform/executable_path.h"
+
+namespace frontend {
 
 // A POSIX path separates its parts at '/' alone; every other byte, a
 // backslash too, is part of a name.
@@ -13,3 +15,5 @@ std::optional<std::string> locate_worker(const char* invocation) {
   if (separator == std::string::npos) return std::nullopt;
   return executable.substr(0, separator + 1) + "zemblat";
 }
+
+}  // namespace frontend

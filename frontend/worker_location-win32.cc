@@ -1,9 +1,11 @@
-#include "worker_location.h"
+#include "frontend/worker_location.h"
 
 #include <windows.h>
 
-#include "invocation_path.h"
+#include "frontend/invocation_path.h"
 #include "platform/executable_path.h"
+
+namespace frontend {
 
 namespace {
 
@@ -18,3 +20,5 @@ std::optional<std::string> locate_worker(const char* invocation) {
   PathDirectory parts = split_invocation_path(executable, is_lead_byte);
   return parts.drive + parts.directory + "zemblat.exe";
 }
+
+}  // namespace frontend

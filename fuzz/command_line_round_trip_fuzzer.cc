@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line_quoting.h"
+#include "frontend/command_line_quoting.h"
 #include "split_arguments.h"
 
 namespace {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> arguments{"zemblat", argument(input), argument(input), argument(input)};
   std::size_t parameters = input.ConsumeIntegralInRange<std::size_t>(0, 24);
   for (std::size_t i = 0; i < parameters; ++i) arguments.push_back(argument(input) + "=" + argument(input));
-  std::wstring line = units_of(join_command_line(arguments));
+  std::wstring line = units_of(frontend::join_command_line(arguments));
   std::vector<std::wstring> tokens = split_arguments(text_after_program_name(line.c_str()), all_tokens);
   if (tokens.size() != arguments.size() || !tokens[0].empty()) std::abort();
   for (std::size_t i = 1; i < arguments.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "invocation_path.h"
+#include "frontend/invocation_path.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string path(reinterpret_cast<const char*>(data), size);
-  PathDirectory parts = split_invocation_path(path, shift_jis_lead_byte);
+  frontend::PathDirectory parts = frontend::split_invocation_path(path, shift_jis_lead_byte);
   std::string kept = parts.drive + parts.directory;
   if (path.compare(0, kept.size(), kept) != 0) std::abort();
   if (!parts.drive.empty() && (parts.drive.size() != 2 || parts.drive[1] != ':')) std::abort();

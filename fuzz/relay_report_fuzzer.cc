@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "relay_report.h"
+#include "frontend/relay_report.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* printed = nullptr;
   std::size_t printed_size = 0;
   std::FILE* out = open_memstream(&printed, &printed_size);
-  relay_lines(in, out);
+  frontend::relay_lines(in, out);
   std::fclose(in);
   std::fclose(out);
   bool same = std::string(printed, printed_size) == expected_output(report);

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each input's documents are freed with it; no report channel is open.
   RunDocuments documents;
   ReportChannel channel;
-  std::optional<ReportLine> failure = transform_files(documents, channel, "source.xml", "style.xsl", "out.txt", {}, {});
+  std::optional<protocol::ReportLine> failure =
+      transform_files(documents, channel, "source.xml", "style.xsl", "out.txt", {}, {});
   if (!failure) {
     // At least the line end, in whatever encoding the output has.
     if (read_file("out.txt").size() < 2) std::abort();

@@ -1,4 +1,4 @@
-#include "channel_hand_off.h"
+#include "protocol/channel_hand_off.h"
 
 namespace protocol {
 

@@ -1,4 +1,4 @@
-#include "report_channel_end.h"
+#include "protocol/report_channel_end.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,8 @@
-#include "report_line.h"
+#include "protocol/report_line.h"
 
-#include "report_file.h"
+#include "protocol/report_file.h"
+
+namespace protocol {
 
 namespace {
 
@@ -45,3 +47,5 @@ std::string format_report_line(const ReportLine& report) {
   return path_on_one_line(report.path) + "(" + std::to_string(report.line) + "):" + on_one_line(report.reason) +
          report_line_end;
 }
+
+}  // namespace protocol

@@ -1,4 +1,4 @@
-#include "report_pipe.h"
+#include "protocol/report_pipe.h"
 
 #include <fcntl.h>
 #include <unistd.h>

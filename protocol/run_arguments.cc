@@ -1,4 +1,6 @@
-#include "run_arguments.h"
+#include "protocol/run_arguments.h"
+
+namespace protocol {
 
 namespace {
 
@@ -49,3 +51,5 @@ std::optional<std::string> read_run_arguments(const std::vector<std::string>& ar
   }
   return std::nullopt;
 }
+
+}  // namespace protocol

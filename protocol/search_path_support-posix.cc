@@ -1,3 +1,7 @@
-#include "search_path_support.h"
+#include "protocol/search_path_support.h"
+
+namespace protocol {
 
 std::optional<std::string> search_path_refusal() { return std::nullopt; }
+
+}  // namespace protocol

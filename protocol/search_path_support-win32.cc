@@ -1,4 +1,6 @@
-#include "search_path_support.h"
+#include "protocol/search_path_support.h"
+
+namespace protocol {
 
 // The component resolves every DTD, entity and document() itself, against
 // the document's URL; nothing can tell it where else to look.
@@ -6,3 +8,5 @@ std::optional<std::string> search_path_refusal() {
   return std::string("can't use --path: on Windows the system's XML DOM component reads the documents, "
                      "and it has no search path");
 }
+
+}  // namespace protocol

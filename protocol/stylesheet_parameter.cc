@@ -1,6 +1,8 @@
-#include "stylesheet_parameter.h"
+#include "protocol/stylesheet_parameter.h"
 
 #include <set>
+
+namespace protocol {
 
 std::optional<StylesheetParameter> parameter_of(const std::string& argument) {
   std::size_t equals = argument.find('=');
@@ -30,3 +32,5 @@ std::string repeated_parameter_message(const StylesheetParameter& repeated, cons
   if (earlier.name != repeated.name) message += " as " + earlier.name;
   return message;
 }
+
+}  // namespace protocol

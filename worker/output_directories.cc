@@ -24,14 +24,15 @@ std::vector<std::string> missing_directories(const std::string& path) {
   return missing;
 }
 
-std::optional<ReportLine> OutputDirectories::make(const std::string& output_path) {
+std::optional<protocol::ReportLine> OutputDirectories::make(const std::string& output_path) {
   std::vector<std::string> missing = missing_directories(output_path);
   for (auto directory = missing.rbegin(); directory != missing.rend(); ++directory) {
     bool existed = false;
     platform::SystemError error;
     if (!platform::make_directory(*directory, &existed, &error)) {
       remove();
-      return ReportLine{output_path, 0, "can't make the directory " + *directory + ": " + platform::describe(error)};
+      return protocol::ReportLine{output_path, 0,
+                                  "can't make the directory " + *directory + ": " + platform::describe(error)};
     }
     if (!existed) made_.push_back(*directory);
   }

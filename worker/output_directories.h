@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "report_line.h"
+#include "protocol/report_line.h"
 
 class OutputDirectories {
  public:
   /// Makes the directories of `output_path` that do not exist, outermost
   /// first. Returns the report line of a failure, having removed again what
   /// it made.
-  std::optional<ReportLine> make(const std::string& output_path);
+  std::optional<protocol::ReportLine> make(const std::string& output_path);
   /// Makes again what is missing of the directories of `path` when it comes
   /// to writing there; whether it made any.
   bool make_again(const std::string& path);

@@ -36,10 +36,10 @@ bool OutputWriter::write(const char* bytes, std::size_t size) {
 }
 
 void OutputWriter::fail(std::string reason) {
-  if (!failure_) failure_ = ReportLine{path_, 0, std::move(reason)};
+  if (!failure_) failure_ = protocol::ReportLine{path_, 0, std::move(reason)};
 }
 
-std::optional<ReportLine> OutputWriter::finish() {
+std::optional<protocol::ReportLine> OutputWriter::finish() {
   platform::SystemError error;
   if (created_ && !failure_ && !file_.commit(&error)) fail(output_commit_failure(error, file_.kept()));
   return failure_;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "protocol/report_line.h"
 #include "report_channel.h"
-#include "report_line.h"
 
 /// The reason of a failure to put a new output file in place: `error`, and
 /// then what the failure kept (ReplacementFile::kept), when anything.
@@ -36,7 +36,7 @@ class OutputWriter {
   void fail(std::string reason);
   /// Puts the new file in place when all of it was written. Returns the
   /// report line of the first failure, or nothing.
-  std::optional<ReportLine> finish();
+  std::optional<protocol::ReportLine> finish();
 
  private:
   bool start(platform::SystemError* error);
@@ -47,5 +47,5 @@ class OutputWriter {
   Start start_;
   platform::ReplacementFile file_;
   bool created_ = false;
-  std::optional<ReportLine> failure_;
+  std::optional<protocol::ReportLine> failure_;
 };

@@ -5,7 +5,7 @@
 
 /// Thrown by the transformation before it writes anything; worker_main says
 /// `message` on standard error and ends with protocol::refused_run_status
-/// (see channel_hand_off.h).
+/// (see protocol/channel_hand_off.h).
 struct RefusedRun {
   std::string message;
 };

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "channel_hand_off.h"
-#include "report_file.h"
+#include "protocol/channel_hand_off.h"
+#include "protocol/report_file.h"
 
 // The report channel is the worker's only way back; when it fails, standard
 // error is the last resort (a POSIX worker shares the front end's, a
@@ -14,7 +14,7 @@ void ReportChannel::say_failed(const char* what, platform::SystemError error) {
   if (front_end_channel_.is_open()) {
     std::fprintf(stderr, "zemblat: can't %s the report channel: %s\n", what, platform::describe(error).c_str());
   } else {
-    std::fprintf(stderr, "zemblat: can't %s the report file %s: %s\n", what, report_file_name,
+    std::fprintf(stderr, "zemblat: can't %s the report file %s: %s\n", what, protocol::report_file_name,
                  platform::describe(error).c_str());
   }
 }
@@ -28,7 +28,7 @@ bool ReportChannel::open() {
   platform::SystemError error;
   const char* named = std::getenv(protocol::report_channel_variable);
   if (named == nullptr) {
-    if (report_file_.create_regular(report_file_name, &error)) return true;
+    if (report_file_.create_regular(protocol::report_file_name, &error)) return true;
     say_failed("create", error);
     return false;
   }
@@ -43,9 +43,9 @@ bool ReportChannel::open() {
   return !front_end_channel_.reader_gone();
 }
 
-void ReportChannel::write(const ReportLine& report) {
+void ReportChannel::write(const protocol::ReportLine& report) {
   platform::SystemError error;
-  if (!write_line(format_report_line(report), &error)) say_failed("write", error);
+  if (!write_line(protocol::format_report_line(report), &error)) say_failed("write", error);
 }
 
 bool ReportChannel::close() {

@@ -1,12 +1,12 @@
 // The worker's side of its report: the channel its front end gave it (see
 // report_channel.h), or, for a worker started on its own, the report file
-// of the current directory (see report_file.h).
+// of the current directory (see protocol/report_file.h).
 #pragma once
 
 #include "platform/files.h"
 #include "platform/native_handle.h"
-#include "report_channel_end.h"
-#include "report_line.h"
+#include "protocol/report_channel_end.h"
+#include "protocol/report_line.h"
 
 /// The run's report channel, held open from the worker's first step to its
 /// last.
@@ -31,7 +31,7 @@ class ReportChannel {
 
   /// Writes `report` as one report line. A failed write is remembered for
   /// close.
-  void write(const ReportLine& report);
+  void write(const protocol::ReportLine& report);
 
   /// Closes the channel. Returns false when the close or an earlier report
   /// line failed, so that the worker does not end as if all went well.

@@ -22,14 +22,17 @@
 #include "memory.h"
 #include "output_writer.h"
 #include "platform/system_error.h"
+#include "protocol/stylesheet_parameter.h"
 #include "refused_run.h"
 #include "result_output.h"
 #include "run_output_place.h"
 #include "search_path.h"
 #include "stylesheet_checks.h"
-#include "stylesheet_parameter.h"
 #include "stylesheet_parameters.h"
 #include "written_documents.h"
+
+using protocol::ReportLine;
+using protocol::StylesheetParameter;
 
 // Declared in the order they depend on each other: each is destroyed before
 // those above it.
@@ -107,7 +110,7 @@ std::optional<ReportLine> transform(Run& run, const std::string& style_path, eng
   // no one value, as a name given twice has none: refused as the front end
   // refuses that, before anything is written.
   if (auto repeated = engine::find_repeated_parameter(run.stylesheet.get(), parameters))
-    throw RefusedRun{repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
+    throw RefusedRun{protocol::repeated_parameter_message(*repeated->repeated, *repeated->earlier)};
   if (engine::security_prefs() == nullptr) throw std::bad_alloc();
   engine::DiagnosticLog log(url_of(run.stylesheet->doc));
   engine::DiagnosticCapture capture(&log);
@@ -160,7 +163,7 @@ std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportC
                                           const std::string& output_path,
                                           const std::vector<std::string>& settings,
                                           const std::vector<std::string>& search_path) {
-  std::vector<StylesheetParameter> parameters = parameters_of(settings);
+  std::vector<StylesheetParameter> parameters = protocol::parameters_of(settings);
   // The document being worked on, which a lack of memory is reported for.
   const std::string* current = &source_path;
   try {

@@ -14,10 +14,12 @@
 #include "file_url.h"
 #include "output_writer.h"
 #include "platform/wide_text.h"
-#include "report_file.h"
+#include "protocol/report_file.h"
 #include "safe_document.h"
 #include "utf8_output.h"
 #include "xslt_processor.h"
+
+using protocol::ReportLine;
 
 struct RunDocuments::Held {
   ComPtr<IXMLDOMDocument2> source;
@@ -140,7 +142,8 @@ bool write_result(OutputWriter& output, const Bstr& result) {
 std::optional<ReportLine> write_output(const std::string& path, const ReportChannel& report_channel,
                                        const Bstr& result) {
   OutputWriter output(path, report_channel);
-  if (output.create() && write_result(output, result)) output.write(report_line_end, sizeof report_line_end - 1);
+  if (output.create() && write_result(output, result))
+    output.write(protocol::report_line_end, sizeof protocol::report_line_end - 1);
   return output.finish();
 }
 

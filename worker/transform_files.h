@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/native_text.h"
+#include "protocol/report_line.h"
 #include "report_channel.h"
-#include "report_line.h"
 
 /// What one transformation loads and makes, which lives as long as this:
 /// both documents, and on POSIX the stylesheet compiled from the second and
@@ -35,7 +35,7 @@ class RunDocuments {
 
 /// Loads the source document, then the stylesheet (only once the source has
 /// loaded), applies the stylesheet to the source with each of `settings` of
-/// the form name=value (stylesheet_parameter.h; any other is ignored)
+/// the form name=value (protocol/stylesheet_parameter.h; any other is ignored)
 /// setting a top-level parameter to its string value (one the stylesheet
 /// does not declare is still there for it to read, as a global variable),
 /// looking up what a document names and cannot be read where it names in
@@ -49,9 +49,9 @@ class RunDocuments {
 /// concerned, or nothing when the output file was written. The paths and
 /// settings are the worker's arguments as the system passed them, so that
 /// each platform's transformation reads them in the text its calls take.
-std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
-                                          const platform::NativeText& source_path,
-                                          const platform::NativeText& style_path,
-                                          const platform::NativeText& output_path,
-                                          const std::vector<platform::NativeText>& settings,
-                                          const std::vector<std::string>& search_path);
+std::optional<protocol::ReportLine> transform_files(RunDocuments& documents, const ReportChannel& report_channel,
+                                                    const platform::NativeText& source_path,
+                                                    const platform::NativeText& style_path,
+                                                    const platform::NativeText& output_path,
+                                                    const std::vector<platform::NativeText>& settings,
+                                                    const std::vector<std::string>& search_path);

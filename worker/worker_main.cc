@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <optional>
 
-#include "channel_hand_off.h"
 #include "output_directories.h"
+#include "protocol/channel_hand_off.h"
+#include "protocol/run_arguments.h"
+#include "protocol/search_path_support.h"
 #include "refused_run.h"
 #include "report_channel.h"
-#include "run_arguments.h"
-#include "search_path_support.h"
 #include "transform_files.h"
+
+using protocol::ReportLine;
 
 namespace {
 
@@ -21,10 +23,10 @@ std::optional<ReportLine> run(const std::vector<platform::NativeText>& arguments
   std::vector<std::string> texts;
   for (auto argument = arguments.begin() + 4; argument != arguments.end(); ++argument)
     texts.push_back(platform::text_of(*argument));
-  RunArguments options;
-  if (std::optional<std::string> problem = read_run_arguments(texts, &options))
+  protocol::RunArguments options;
+  if (std::optional<std::string> problem = protocol::read_run_arguments(texts, &options))
     return ReportLine{"zemblat", 0, *problem};
-  std::optional<std::string> refusal = search_path_refusal();
+  std::optional<std::string> refusal = protocol::search_path_refusal();
   if (!options.path_values.empty() && refusal) return ReportLine{"zemblat", 0, *refusal};
   std::vector<platform::NativeText> settings;
   for (std::size_t at : options.setting_positions) settings.push_back(arguments[4 + at]);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line_quoting.h"
+#include "frontend/command_line_quoting.h"
 #include "temp_dir.h"
 #include "wide_text.h"
 
@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
   std::string line;
   for (int i = 2; i < argc; ++i) {
     if (!line.empty()) line += ' ';
-    append_quoted_argument(line, test_support::from_wide(argv[i]));
+    frontend::append_quoted_argument(line, test_support::from_wide(argv[i]));
   }
   std::wstring command_line = test_support::to_wide(line);
   STARTUPINFOW startup{};

@@ -365,7 +365,7 @@ TEST_F(WorkerTest, PathsAfterTheThirdAreIgnored) {
   EXPECT_EQ(read("plendrow.tmp"), "");
 }
 
-// The report channel that a front end hands over (see channel_hand_off.h).
+// The report channel that a front end hands over (see protocol/channel_hand_off.h).
 TEST_F(WorkerTest, WorkerWhoseFrontEndHasEndedWritesNothing) {
   write("a.xml", "<a/>");
   write("s.xsl", stylesheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">ok</xsl:template>"));

@@ -1,6 +1,6 @@
 // The Windows worker command line: what the front end quotes, the worker's
 // split_arguments reads back unchanged.
-#include "command_line_quoting.h"
+#include "frontend/command_line_quoting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,13 @@ class CommandLineQuotingTest : public testing::TestWithParam<QuotingCase> {};
 
 TEST_P(CommandLineQuotingTest, QuotesOnlyWhatNeedsIt) {
   const QuotingCase& c = GetParam();
-  EXPECT_EQ(join_command_line({"zemblat", c.argument, "b.xsl", "c.html"}),
+  EXPECT_EQ(frontend::join_command_line({"zemblat", c.argument, "b.xsl", "c.html"}),
             "zemblat " + c.quoted + " b.xsl c.html");
 }
 
 TEST_P(CommandLineQuotingTest, ReadsBackUnchanged) {
   const QuotingCase& c = GetParam();
-  std::string line = join_command_line({"zemblat", "a.xml", c.argument, "c.html"});
+  std::string line = frontend::join_command_line({"zemblat", "a.xml", c.argument, "c.html"});
   std::wstring units = test_support::units_of(line);
   std::vector<std::string> args = test_support::bytes_of(split_arguments(text_after_program_name(units.c_str())));
   EXPECT_EQ(args, (std::vector<std::string>{"", "a.xml", c.argument, "c.html"}));

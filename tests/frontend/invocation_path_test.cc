@@ -1,4 +1,4 @@
-#include "invocation_path.h"
+#include "frontend/invocation_path.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class InvocationPathTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(InvocationPathTest, SplitsDriveAndDirectory) {
   const SplitCase& c = GetParam();
-  PathDirectory parts = split_invocation_path(c.path, c.is_lead_byte);
+  frontend::PathDirectory parts = frontend::split_invocation_path(c.path, c.is_lead_byte);
   EXPECT_EQ(parts.drive, c.drive);
   EXPECT_EQ(parts.directory, c.directory);
 }

@@ -1,5 +1,5 @@
 // The relay loop: every line of the report, whole, each ended by a line feed.
-#include "relay_report.h"
+#include "frontend/relay_report.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@ TEST_P(RelayLinesTest, PrintsEveryLineWhole) {
   std::FILE* in = std::fopen(dir.file("report").c_str(), "rb");
   std::FILE* out = std::fopen(dir.file("printed").c_str(), "wb");
   ASSERT_TRUE(in != nullptr && out != nullptr);
-  std::size_t lines = relay_lines(in, out);
+  std::size_t lines = frontend::relay_lines(in, out);
   std::fclose(in);
   std::fclose(out);
   std::string printed = test_support::read_file(dir.path() / "printed");

@@ -1,12 +1,15 @@
 // Starting a program with arguments beyond what the kernel takes: the
 // spawn's E2BIG is an outcome of its own, which the front end words clearly.
-#include "run_worker.h"
+#include "frontend/run_worker.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+using frontend::run_worker;
+using frontend::WorkerRun;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // Writing through a call that takes a first part each time, as WriteConsoleW
 // may: the rest follows from where it stopped, and after a failure the
 // caller learns how much was written, so that nothing is written twice.
-#include "write_in_parts.h"
+#include "frontend/write_in_parts.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
+
+using frontend::write_in_parts;
 
 namespace {
 

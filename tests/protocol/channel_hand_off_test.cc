@@ -1,5 +1,5 @@
 // The number that names the worker's report channel in its environment.
-#include "channel_hand_off.h"
+#include "protocol/channel_hand_off.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The one place that turns a failure into a report line.
-#include "report_line.h"
+#include "protocol/report_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 struct ReportCase {
   const char* name;
-  ReportLine report;
+  protocol::ReportLine report;
   std::string line;
 };
 
@@ -16,7 +16,7 @@ void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 class ReportLineTest : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(ReportLineTest, IsPathLineReasonAndCrLf) {
-  EXPECT_EQ(format_report_line(GetParam().report), GetParam().line);
+  EXPECT_EQ(protocol::format_report_line(GetParam().report), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 // The arguments after the three paths, which the front end and the worker
 // both read: parameters, the search path, and options refused.
-#include "run_arguments.h"
+#include "protocol/run_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ class SearchPathSplitTest : public testing::TestWithParam<SplitCase> {};
 
 // As xsltproc splits --path: at ':' and ' ' only, empty names skipped.
 TEST_P(SearchPathSplitTest, SplitsAtColonsAndBlanks) {
-  EXPECT_EQ(search_path_directories(GetParam().value), GetParam().directories);
+  EXPECT_EQ(protocol::search_path_directories(GetParam().value), GetParam().directories);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,8 +49,8 @@ class RunArgumentsTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(RunArgumentsTest, ReadsParametersAndSearchPath) {
   const ReadCase& c = GetParam();
-  RunArguments run;
-  std::optional<std::string> problem = read_run_arguments(c.arguments, &run);
+  protocol::RunArguments run;
+  std::optional<std::string> problem = protocol::read_run_arguments(c.arguments, &run);
   ASSERT_FALSE(problem) << *problem;
   EXPECT_EQ(run.settings, c.settings);
   EXPECT_EQ(run.path_values, c.path_values);
@@ -86,8 +86,8 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class RefusedArgumentsTest : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedArgumentsTest, SaysWhy) {
-  RunArguments run;
-  EXPECT_EQ(read_run_arguments(GetParam().arguments, &run), GetParam().problem);
+  protocol::RunArguments run;
+  EXPECT_EQ(protocol::read_run_arguments(GetParam().arguments, &run), GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,14 @@
 // The name=value form of a stylesheet parameter, which the front end and the
 // worker both read.
-#include "stylesheet_parameter.h"
+#include "protocol/stylesheet_parameter.h"
 
 #include <gtest/gtest.h>
+
+using protocol::StylesheetParameter;
+using protocol::parameter_of;
+using protocol::parameters_of;
+using protocol::repeated_parameter;
+using protocol::repeated_parameter_message;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "command_line_quoting.h"
 #include "console_process_win32.h"
+#include "frontend/command_line_quoting.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
@@ -99,7 +99,7 @@ std::wstring command_line(const std::vector<std::string>& argv) {
   line += name.find_first_of(" \t") == std::string::npos ? name : '"' + name + '"';
   for (std::size_t i = 1; i < argv.size(); ++i) {
     line += ' ';
-    append_quoted_argument(line, argv[i]);
+    frontend::append_quoted_argument(line, argv[i]);
   }
   return to_wide(line);
 }

@@ -74,7 +74,7 @@ TEST(OutputDirectoriesTest, ThatCannotBeMadeAreAReportLineForTheOutput) {
   std::string root = dir.path().string();
   fs::create_symlink("nowhere", root + "/link");
   OutputDirectories directories;
-  std::optional<ReportLine> failure = directories.make(root + "/link/y/out.html");
+  std::optional<protocol::ReportLine> failure = directories.make(root + "/link/y/out.html");
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->path, root + "/link/y/out.html");
   EXPECT_EQ(failure->line, 0);

@@ -46,7 +46,7 @@ TEST(TransformFilesTest, EachRunOfAProcessHasItsOwnDocuments) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir.path() / "out.txt");
     RunDocuments documents;
-    std::optional<ReportLine> failure =
+    std::optional<protocol::ReportLine> failure =
         transform_files(documents, no_channel, dir.file(c.source), dir.file("text.xsl"), dir.file("out.txt"), {}, {});
     if (c.report_line.empty()) {
       EXPECT_FALSE(failure) << failure->reason;

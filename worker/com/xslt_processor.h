@@ -18,7 +18,7 @@ extern const wchar_t free_threaded_document_progid[];
 
 /// Sets the stylesheet's top-level parameter `name` to the string `value`:
 /// the worker's wide argument name=value, split as parameter_of
-/// (stylesheet_parameter.h) splits the front end's, at its first '='.
+/// (protocol/stylesheet_parameter.h) splits the front end's, at its first '='.
 struct WideParameter {
   std::wstring name;
   std::wstring value;

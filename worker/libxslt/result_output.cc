@@ -5,7 +5,7 @@
 #include <libxslt/imports.h>
 #include <libxslt/xsltutils.h>
 
-#include "report_file.h"
+#include "protocol/report_file.h"
 
 namespace engine {
 
@@ -47,7 +47,8 @@ void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& outpu
   if (buffer != nullptr) {
     saved = xsltSaveResultTo(buffer, result, style);
     // Through the buffer, so that the line end is encoded like the text.
-    if (saved >= 0) saved = xmlOutputBufferWrite(buffer, sizeof report_line_end - 1, report_line_end);
+    if (saved >= 0)
+      saved = xmlOutputBufferWrite(buffer, sizeof protocol::report_line_end - 1, protocol::report_line_end);
     if (xmlOutputBufferClose(buffer) < 0) saved = -1;
   }
   if (saved < 0) output.fail("the result could not be serialized");

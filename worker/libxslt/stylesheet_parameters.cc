@@ -7,6 +7,8 @@
 #include <libxml/tree.h>
 #include <libxslt/variables.h>
 
+using protocol::StylesheetParameter;
+
 namespace engine {
 
 namespace {

@@ -6,15 +6,15 @@
 
 #include <libxslt/xsltInternals.h>
 
-#include "stylesheet_parameter.h"
+#include "protocol/stylesheet_parameter.h"
 
 namespace engine {
 
 /// Two of `parameters` that name one parameter of `style` once their names
 /// resolve as libxslt resolves them: `repeated` sets what `earlier` set.
 struct RepeatedParameter {
-  const StylesheetParameter* earlier;
-  const StylesheetParameter* repeated;
+  const protocol::StylesheetParameter* earlier;
+  const protocol::StylesheetParameter* repeated;
 };
 
 /// The first parameter whose name, with its prefix resolved against the
@@ -22,7 +22,7 @@ struct RepeatedParameter {
 /// one already has: a:q and b:q when a and b are bound to one namespace. A
 /// name whose prefix is bound nowhere is left for libxslt to refuse.
 std::optional<RepeatedParameter> find_repeated_parameter(xsltStylesheetPtr style,
-                                                         const std::vector<StylesheetParameter>& parameters);
+                                                         const std::vector<protocol::StylesheetParameter>& parameters);
 
 /// Gives each of `parameters` to `context` as a string, as xsltproc's
 /// --stringparam does: the value is never read as an XPath expression, so
@@ -30,6 +30,7 @@ std::optional<RepeatedParameter> find_repeated_parameter(xsltStylesheetPtr style
 /// prefix takes its namespace from the stylesheet's document element, as
 /// libxslt resolves it. Call before applying the stylesheet; false when
 /// libxslt refused one, which it has then reported through the context.
-bool set_string_parameters(xsltTransformContextPtr context, const std::vector<StylesheetParameter>& parameters);
+bool set_string_parameters(xsltTransformContextPtr context,
+                           const std::vector<protocol::StylesheetParameter>& parameters);
 
 }  // namespace engine

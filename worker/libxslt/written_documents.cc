@@ -13,7 +13,7 @@
 #include "output_writer.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
-#include "report_file.h"
+#include "protocol/report_file.h"
 #include "run_output_place.h"
 #include "written_paths.h"
 
@@ -295,7 +295,7 @@ WrittenDocuments::WrittenDocuments(const std::string& output_path) : run_(std::m
   run.output_path = output_path;
   run.output_absolute = absolute;
   run.output_url = "file://" + file_url(absolute);
-  run.report_location = location_of(report_file_name);
+  run.report_location = location_of(protocol::report_file_name);
   active_run = run_.get();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace protocol {
+
 /// Sets the stylesheet's top-level parameter `name` to the string `value`.
 struct StylesheetParameter {
   std::string name;
@@ -29,3 +31,5 @@ const StylesheetParameter* repeated_parameter(const std::vector<StylesheetParame
 /// names that are one only once their prefixes resolve, "can't use b:q=2:
 /// the parameter b:q is already set as a:q".
 std::string repeated_parameter_message(const StylesheetParameter& repeated, const StylesheetParameter& earlier);
+
+}  // namespace protocol

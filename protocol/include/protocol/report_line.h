@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace protocol {
+
 /// The document concerned, the line in it and what went wrong: a failure as
 /// a value, which the worker writes once, as the report line.
 struct ReportLine {
@@ -17,3 +19,5 @@ struct ReportLine {
 /// byte of it as it is. The reason is put on one line: line ends at its end
 /// are dropped and every other run of them becomes one blank.
 std::string format_report_line(const ReportLine& report);
+
+}  // namespace protocol

@@ -5,5 +5,9 @@
 #include <optional>
 #include <string>
 
+namespace protocol {
+
 /// Why a run here cannot be given a search path, in words; nothing when it can.
 std::optional<std::string> search_path_refusal();
+
+}  // namespace protocol

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdio>
 
+namespace frontend {
+
 /// Copies the lines of `in` to `out`, each followed by a line feed and each
 /// whole, however long. A CR LF pair reads as one line feed and a lone CR
 /// stays; no byte is otherwise changed. Returns the number of lines written.
@@ -19,3 +21,5 @@ enum class RelayResult {
 /// Prints the report that `report` carries on standard output, reading it
 /// to its end even when standard output fails.
 RelayResult relay_report(std::FILE* report);
+
+}  // namespace frontend

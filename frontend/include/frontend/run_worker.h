@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "report_pipe.h"
+#include "protocol/report_pipe.h"
+
+namespace frontend {
 
 /// What became of a run of the worker.
 struct WorkerRun {
@@ -30,3 +32,5 @@ struct WorkerRun {
 /// front end should the front end be killed.
 WorkerRun run_worker(const std::string& path, const std::vector<std::string>& arguments,
                      protocol::ReportPipe& report, const std::function<void(std::FILE*)>& relay);
+
+}  // namespace frontend

@@ -11,9 +11,13 @@
 // the programs' manifest, on Windows).
 #pragma once
 
+namespace protocol {
+
 /// The report file of a worker started on its own; always relative: the
 /// file lies in the current directory.
 constexpr char report_file_name[] = "plendrow.tmp";
 
 /// Ends every line that zemblat writes, in the report and the output file.
 constexpr char report_line_end[] = "\r\n";
+
+}  // namespace protocol

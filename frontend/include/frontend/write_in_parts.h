@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace frontend {
+
 /// Writes the `size` units at `text` through `write_some(part, count)`,
 /// which writes a first part of the `count` units at `part` and returns how
 /// many it wrote, 0 when it failed; what it left is given to it again, from
@@ -20,3 +22,5 @@ std::size_t write_in_parts(const Unit* text, std::size_t size, WriteSome write_s
   }
   return written;
 }
+
+}  // namespace frontend

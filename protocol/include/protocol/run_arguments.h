@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace protocol {
+
 /// What the arguments after the three paths ask for.
 struct RunArguments {
   /// The name=value arguments, as given and in their order.
@@ -32,3 +34,5 @@ std::optional<std::string> read_run_arguments(const std::vector<std::string>& ar
 /// The directories that a --path value names, split at ':' and blanks as
 /// xsltproc splits its --path, empty names left out.
 std::vector<std::string> search_path_directories(const std::string& value);
+
+}  // namespace protocol

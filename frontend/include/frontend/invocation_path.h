@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace frontend {
+
 /// The drive and directory parts of a program path.
 struct PathDirectory {
   std::string drive;      ///< "C:" when the second character is a colon, else empty.
@@ -17,3 +19,5 @@ struct PathDirectory {
 /// separator. Platform-free, so that it is tested and fuzzed on every build.
 PathDirectory split_invocation_path(const std::string& path,
                                     bool (*is_lead_byte)(unsigned char));
+
+}  // namespace frontend

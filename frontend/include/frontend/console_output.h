@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <string>
 
+namespace frontend {
+
 /// Writes `size` bytes of `text`, in the system code page (see
-/// report_file.h), to `out`. A file or pipe gets the bytes unchanged. A
+/// protocol/report_file.h), to `out`. A file or pipe gets the bytes unchanged. A
 /// console gets the characters they stand for, since it would read bytes in
 /// its own code page, which is not the programs' UTF-8; should the console
 /// refuse them, it gets the bytes, and should it refuse them after taking a
@@ -17,3 +19,5 @@ void write_console_text(std::FILE* out, const char* text, std::size_t size);
 /// Writes `message` and a line end to standard error, as write_console_text
 /// does.
 void print_error(const std::string& message);
+
+}  // namespace frontend
