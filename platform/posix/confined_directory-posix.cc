@@ -84,6 +84,20 @@ bool location_of(const std::string& path, Location* location) {
   return true;
 }
 
+bool ConfinedFile::look_again() {
+  struct stat status;
+  if (!directory_.valid() || fstat(directory_.get(), &status) != 0 || status.st_nlink == 0) return false;
+  if (fstatat(directory_.get(), location_.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return false;
+    exists_ = false;
+    return true;
+  }
+  if (!S_ISREG(status.st_mode)) return false;
+  exists_ = true;
+  identity_ = identity_from(status);
+  return true;
+}
+
 bool ConfinedDirectory::open(const std::string& path, SystemError* error) {
   // Only looked up in, as any directory on a path: one that may be
   // searched but not listed serves too, where the system can tell the two.

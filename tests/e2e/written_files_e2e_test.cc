@@ -237,6 +237,22 @@ TEST_F(WrittenFilesTest, TheReportFileIsRefused) {
   EXPECT_FALSE(fs::exists(path_of("plendrow.tmp")));
 }
 
+// libxslt checks a document's name before it makes the content, which may
+// read the very file; the writer still refuses it.
+TEST_F(WrittenFilesTest, AFileReadWhileItsDocumentIsMadeIsRefused) {
+  write("site/x.xml", "<x>earlier</x>");
+  write("site/s.xsl",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+        "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
+        "<xsl:template match=\"/\">\n"
+        "<exsl:document href=\"x.xml\"><w><xsl:copy-of select=\"document('x.xml')\"/></w></exsl:document>\n"
+        "<done/></xsl:template></xsl:stylesheet>\n");
+  auto result = run_site();
+  EXPECT_EQ(result.out, "site/s.xsl(3):can't write site/x.xml: this run has read it\n");
+  EXPECT_EQ(read_file(path_of("site/x.xml")), "<x>earlier</x>");
+  EXPECT_FALSE(fs::exists(path_of("site/out.html")));
+}
+
 TEST_F(WrittenFilesTest, FileWrittenBeforeAFailureStaysWhole) {
   write("site/s.xsl",
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,40 @@ TEST_F(ConfinedDirectoryTest, FindsWhatStaysBeneath) {
       EXPECT_EQ(file.identity(), identity_of(root() / c.directory / c.name));
     } else {
       EXPECT_FALSE(fs::exists(root() / c.directory / c.name));
+    }
+  }
+}
+
+// What a second look at a name found says after the name or its directory
+// changed: a file found again is the file there now; anything that asks for
+// the way to be walked again says false.
+TEST_F(ConfinedDirectoryTest, LookingAgainSeesWhatStandsThereNow) {
+  struct Change {
+    const char* what;
+    std::function<void(const fs::path& made)> change;  // on made/on/the/way
+    bool still_there;
+    bool exists;
+  };
+  for (const Change& c : {
+           Change{"nothing", [](const fs::path&) {}, true, false},
+           Change{"a file made", [](const fs::path& p) { write_file(p, "new"); }, true, true},
+           Change{"a link put there", [](const fs::path& p) { fs::create_symlink("../../../file", p); }, false,
+                  false},
+           Change{"a directory made", [](const fs::path& p) { fs::create_directory(p); }, false, false},
+           Change{"its directory removed", [](const fs::path& p) { fs::remove(p.parent_path()); }, false, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root() / "made");
+    platform::ConfinedFile file;
+    platform::SystemError error;
+    ASSERT_TRUE(directory_.find_file("made/on/the/way", &file, &error)) << platform::describe(error);
+    ASSERT_FALSE(file.exists());
+    c.change(root() / "made/on/the/way");
+    EXPECT_EQ(file.look_again(), c.still_there);
+    if (!c.still_there) continue;
+    EXPECT_EQ(file.exists(), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(file.identity(), identity_of(root() / "made/on/the/way"));
     }
   }
 }

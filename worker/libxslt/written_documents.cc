@@ -1,5 +1,6 @@
 #include "written_documents.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -25,6 +26,19 @@ const char outside_rule[] = "a stylesheet may write files only beside and beneat
 
 struct WrittenFile;
 
+// A place that the write check found for a document, for the writer to
+// start its file in: libxslt checks a document's path before it makes the
+// document's content, and opens the file once that is made.
+struct CheckedPlace {
+  std::string path;
+  platform::ConfinedFile file;
+  std::string shown;
+};
+
+// Checked places that were never opened (the transformation stopped while
+// it made their content) are dropped beyond this many.
+constexpr std::size_t most_checked_places = 16;
+
 }  // namespace
 
 struct WrittenDocuments::Run {
@@ -42,6 +56,7 @@ struct WrittenDocuments::Run {
   // the instruction that wrote it: the output, if the main result is empty.
   std::unique_ptr<WrittenFile> output_document;
   xmlNodePtr output_instruction = nullptr;
+  std::vector<CheckedPlace> checked;  // the newest last
 };
 
 namespace {
@@ -62,6 +77,27 @@ std::optional<platform::Location> location_of(const std::string& path) {
 // How place() ended: found, refused by the rules above, or failed for a
 // reason of the system's (a directory in the way, a missing permission).
 enum class Placement { found, refused, failed };
+
+// Whether the rules let the worker write the file found for a document;
+// `*why` says why not, `*is_output` whether it is the output file's own
+// name.
+Placement judge(const WrittenDocuments::Run& run, const platform::ConfinedFile& file, std::string* why,
+                bool* is_output) {
+  if (run.report_location && file.location() == *run.report_location) {
+    *why = "it is the report file";
+    return Placement::refused;
+  }
+  if (file.exists() && was_read(file.identity())) {
+    *why = "this run has read it";
+    return Placement::refused;
+  }
+  // A page that the stylesheet writes under the output's own name, as
+  // DocBook's man pages do when the build names the page as the output, is
+  // the output, once the main result turns out empty.
+  platform::Location output;
+  *is_output = output_place().location(&output) && file.location() == output;
+  return Placement::found;
+}
 
 // Finds where `path`, as libxslt resolved it, is written; `*shown` is how a
 // report names it, `*why` why it may not be written, `*is_output` whether it
@@ -92,19 +128,13 @@ Placement place(WrittenDocuments::Run& run, const std::string& path, platform::C
     *why = outside ? outside_rule : platform::describe(error);
     return outside ? Placement::refused : Placement::failed;
   }
-  if (run.report_location && file->location() == *run.report_location) {
-    *why = "it is the report file";
-  } else if (file->exists() && was_read(file->identity())) {
-    *why = "this run has read it";
-  } else {
-    // A page that the stylesheet writes under the output's own name, as
-    // DocBook's man pages do when the build names the page as the output,
-    // is the output, once the main result turns out empty.
-    platform::Location output;
-    *is_output = output_place().location(&output) && file->location() == output;
-    return Placement::found;
-  }
-  return Placement::refused;
+  return judge(run, *file, why, is_output);
+}
+
+void remember_checked_place(WrittenDocuments::Run& run, const std::string& path, platform::ConfinedFile file,
+                            const std::string& shown) {
+  if (run.checked.size() >= most_checked_places) run.checked.erase(run.checked.begin());
+  run.checked.push_back(CheckedPlace{path, std::move(file), shown});
 }
 
 // The names that a URL of a written document gives the file on this
@@ -168,10 +198,35 @@ int close_document(void* context) {
   return -1;
 }
 
+// Starts the new file where the write check found it for `path`, looking
+// again only at what stands at its name, which the content made meanwhile
+// may have read. Nothing when the check found no place for `path`, or when
+// the place is to be found again: its directory was removed meanwhile (a
+// run of a parallel build that made it failed), or its name now holds
+// something other than a file, or the file can't be made there.
+std::optional<Placement> start_where_checked(WrittenDocuments::Run& run, const std::string& path,
+                                             WrittenFile* written, std::string* why) {
+  auto found = std::find_if(run.checked.rbegin(), run.checked.rend(),
+                            [&path](const CheckedPlace& checked) { return checked.path == path; });
+  if (found == run.checked.rend()) return std::nullopt;
+  CheckedPlace checked = std::move(*found);
+  run.checked.erase(std::next(found).base());
+  if (!checked.file.look_again()) return std::nullopt;
+  written->place = std::move(checked.file);
+  written->shown = checked.shown;
+  Placement judged = judge(run, written->place, why, &written->is_output);
+  if (judged != Placement::found) return judged;
+  platform::SystemError ignored;
+  if (written->file.create_entry(written->place.directory_handle(), written->place.location().name, &ignored))
+    return Placement::found;
+  return std::nullopt;
+}
+
 // Starts the new file at `path`. Its name is opened as it stands, never
 // followed: a link put there since place() found it is found again, and
 // followed only while it leads to a place beneath.
 Placement start_at(WrittenDocuments::Run& run, const std::string& path, WrittenFile* written, std::string* why) {
+  if (std::optional<Placement> placed = start_where_checked(run, path, written, why)) return *placed;
   for (int attempt = 0; attempt < 40; ++attempt) {
     Placement placed = place(run, path, &written->place, &written->shown, why, &written->is_output);
     if (placed != Placement::found) return placed;
@@ -249,7 +304,10 @@ int check_written_document(xsltSecurityPrefsPtr, xsltTransformContextPtr context
     platform::ConfinedFile file;
     std::string shown, why;
     bool is_output = false;
-    if (place(*active_run, path, &file, &shown, &why, &is_output) == Placement::found) return 1;
+    if (place(*active_run, path, &file, &shown, &why, &is_output) == Placement::found) {
+      remember_checked_place(*active_run, path, std::move(file), shown);
+      return 1;
+    }
     // libxslt asks with the URL's path alone, without its query and
     // fragment, which the file's name holds: once the directories on the
     // way are there, the writer judges the name it writes.

@@ -41,6 +41,8 @@ class ConfinedFile {
   ConfinedFile() = default;
   ConfinedFile(const ConfinedFile&) = delete;
   ConfinedFile& operator=(const ConfinedFile&) = delete;
+  ConfinedFile(ConfinedFile&&) = default;
+  ConfinedFile& operator=(ConfinedFile&&) = default;
 
   const Location& location() const { return location_; }
   /// Whether a regular file stands there now, and which.
@@ -49,6 +51,11 @@ class ConfinedFile {
   /// The directory that holds the name, open: for
   /// ReplacementFile::create_at with the location's name.
   NativeHandle directory_handle() const { return directory_.get(); }
+  /// Looks at the name again, in the directory found, for what stands
+  /// there now. False when that directory has been removed since, or
+  /// something other than a regular file or nothing stands at the name: the
+  /// file is to be found again then.
+  bool look_again();
 
  private:
   friend class ConfinedDirectory;
