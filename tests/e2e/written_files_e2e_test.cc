@@ -22,18 +22,24 @@ using test_support::write_file;
 
 namespace {
 
+// A stylesheet with EXSLT's instructions whose root template, from line 3
+// on, is `body`.
+std::string exsl_stylesheet(const std::string& body) {
+  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+         "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
+         "<xsl:template match=\"/\">\n" +
+         body + "</xsl:template></xsl:stylesheet>\n";
+}
+
 // A stylesheet whose template writes one document per href, each on its own
 // line from line 3 on, each document its own number.
 std::string writer_of(const std::vector<std::string>& hrefs) {
-  std::string xsl =
-      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-      "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
-      "<xsl:template match=\"/\">\n";
+  std::string body;
   for (std::size_t i = 0; i < hrefs.size(); ++i) {
-    xsl += "<exsl:document href=\"" + hrefs[i] + "\" method=\"xml\" indent=\"yes\"><w><n>" + std::to_string(i) +
-           "</n></w></exsl:document>\n";
+    body += "<exsl:document href=\"" + hrefs[i] + "\" method=\"xml\" indent=\"yes\"><w><n>" + std::to_string(i) +
+            "</n></w></exsl:document>\n";
   }
-  return xsl + "<done/></xsl:template></xsl:stylesheet>\n";
+  return exsl_stylesheet(body + "<done/>");
 }
 
 class WrittenFilesTest : public testing::Test {
@@ -242,11 +248,8 @@ TEST_F(WrittenFilesTest, TheReportFileIsRefused) {
 TEST_F(WrittenFilesTest, AFileReadWhileItsDocumentIsMadeIsRefused) {
   write("site/x.xml", "<x>earlier</x>");
   write("site/s.xsl",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-        "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
-        "<xsl:template match=\"/\">\n"
-        "<exsl:document href=\"x.xml\"><w><xsl:copy-of select=\"document('x.xml')\"/></w></exsl:document>\n"
-        "<done/></xsl:template></xsl:stylesheet>\n");
+        exsl_stylesheet("<exsl:document href=\"x.xml\"><w><xsl:copy-of select=\"document('x.xml')\"/></w>"
+                        "</exsl:document>\n<done/>"));
   auto result = run_site();
   EXPECT_EQ(result.out, "site/s.xsl(3):can't write site/x.xml: this run has read it\n");
   EXPECT_EQ(read_file(path_of("site/x.xml")), "<x>earlier</x>");
@@ -255,11 +258,9 @@ TEST_F(WrittenFilesTest, AFileReadWhileItsDocumentIsMadeIsRefused) {
 
 TEST_F(WrittenFilesTest, FileWrittenBeforeAFailureStaysWhole) {
   write("site/s.xsl",
-        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
-        "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">\n"
-        "<xsl:template match=\"/\">\n<exsl:document href=\"done.txt\" method=\"text\">done</exsl:document>\n"
-        "<exsl:document href=\"never.txt\" method=\"text\">x<xsl:message terminate=\"yes\">stop</xsl:message>"
-        "</exsl:document>\n</xsl:template></xsl:stylesheet>\n");
+        exsl_stylesheet("<exsl:document href=\"done.txt\" method=\"text\">done</exsl:document>\n"
+                        "<exsl:document href=\"never.txt\" method=\"text\">x<xsl:message terminate=\"yes\">stop"
+                        "</xsl:message></exsl:document>\n"));
   auto result = run_site();
   EXPECT_EQ(result.out, "site/s.xsl(4):stop\n");
   EXPECT_EQ(read_file(path_of("site/done.txt")), "done");
