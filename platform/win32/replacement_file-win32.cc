@@ -72,10 +72,16 @@ class Patience {
   DWORD pause_ = 10;
 };
 
-// A file whose read-only attribute refuses it for good.
-bool is_read_only(const std::wstring& path) {
+// Whether the file at `path` exists and has `attribute`.
+bool has_attribute(const std::wstring& path, DWORD attribute) {
   DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & attribute) != 0;
+}
+
+// Whether `error` refuses the replacement for good, so that waiting is of
+// no use; a target whose read-only attribute refuses it does.
+bool is_lasting(DWORD error, const std::wstring& target) {
+  return !is_passing(error) || (error == ERROR_ACCESS_DENIED && has_attribute(target, FILE_ATTRIBUTE_READONLY));
 }
 
 // Moves `from` to the free name `to`, waiting while another program holds it.
@@ -98,6 +104,32 @@ void remove_backup(const std::wstring& backup) {
   }
 }
 
+// What one ReplaceFileW left. It is read from the files themselves, which
+// covers each of its documented outcomes: nothing moved
+// (ERROR_UNABLE_TO_REMOVE_REPLACED, and with a backup name
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT), the earlier file moved to the backup's
+// name and the new one still under its own
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and, as without a backup name, the
+// earlier file gone and the new one under its own.
+enum class Replaced {
+  in_place,       // the new file has the target's name
+  nothing_moved,  // the earlier file is in place, and the new one beside it
+  target_left,    // the earlier file has left the path; the new one has its own name
+  neither,        // neither file has its name
+};
+
+Replaced replace_once(const std::wstring& target, const std::wstring& scratch, const std::wstring& backup,
+                      DWORD* failure) {
+  if (ReplaceFileW(target.c_str(), scratch.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                   nullptr)) {
+    return Replaced::in_place;
+  }
+  *failure = GetLastError();
+  bool new_file_stays = exists(scratch);
+  if (!new_file_stays && exists(target)) return Replaced::in_place;  // in place after all
+  if (new_file_stays && !exists(target)) return Replaced::target_left;
+  return new_file_stays ? Replaced::nothing_moved : Replaced::neither;
+}
 
 }  // namespace
 
@@ -108,18 +140,8 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
   kept_.clear();
   strategy_ = Strategy::replaced;
   switch (device_named_by(path)) {
-    case DeviceName::null_device: {
-      // As /dev/null is on POSIX: written in place, and nothing kept.
-      HANDLE device = CreateFileW(L"\\\\.\\NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (device == INVALID_HANDLE_VALUE) {
-        *error = last_system_error();
-        return false;
-      }
-      file_.reset(device);
-      strategy_ = Strategy::in_place;
-      return true;
-    }
+    case DeviceName::null_device:
+      return start_in_place(error);
     case DeviceName::other_device:
       // A console, a port or a printer is no file to replace.
       *error = SystemError{device_file};
@@ -127,32 +149,54 @@ bool ReplacementFile::create(const std::string& path, SystemError* error) {
     case DeviceName::none:
       break;
   }
-  DWORD attributes = GetFileAttributesW(long_form(path).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (has_attribute(long_form(path), FILE_ATTRIBUTE_DIRECTORY)) {
     *error = SystemError{ERROR_DIRECTORY};
     return false;
   }
+  return start_beside(error);
+}
+
+// The null device, as /dev/null is on POSIX: written in place, and nothing
+// kept.
+bool ReplacementFile::start_in_place(SystemError* error) {
+  HANDLE device = CreateFileW(L"\\\\.\\NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (device == INVALID_HANDLE_VALUE) {
+    *error = last_system_error();
+    return false;
+  }
+  file_.reset(device);
+  strategy_ = Strategy::in_place;
+  return true;
+}
+
+// The new file goes beside the target, under a name that nothing has yet.
+bool ReplacementFile::start_beside(SystemError* error) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string scratch = scratch_name(path, attempt);
+    std::string scratch = scratch_name(target_, attempt);
     // DELETE, to mark it: until commit unmarks it, the new file goes with
     // the handle, and so with a worker that is ended half way.
     HANDLE file = CreateFileW(long_form(scratch).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      if (!set_delete_on_close(file, true)) {
-        *error = last_system_error();
-        CloseHandle(file);
-        DeleteFileW(long_form(scratch).c_str());
-        return false;
-      }
-      file_.reset(file);
-      scratch_ = scratch;
-      return true;
-    }
+    if (file != INVALID_HANDLE_VALUE) return start_marked(file, scratch, error);
     if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
   *error = last_system_error();
   return false;
+}
+
+// Takes the new file `scratch`, open as `file`, once it is marked to go
+// with its handle; one that cannot be marked goes at once.
+bool ReplacementFile::start_marked(NativeHandle file, const std::string& scratch, SystemError* error) {
+  if (!set_delete_on_close(file, true)) {
+    *error = last_system_error();
+    CloseHandle(file);
+    DeleteFileW(long_form(scratch).c_str());
+    return false;
+  }
+  file_.reset(file);
+  scratch_ = scratch;
+  return true;
 }
 
 bool ReplacementFile::write(const char* bytes, std::size_t size, SystemError* error) {
@@ -174,81 +218,106 @@ bool ReplacementFile::commit(SystemError* error) {
   return false;
 }
 
+// What the steps of one commit share: the files' names, each made long
+// once, the one wait that the steps take between them, and the error that
+// the last step met.
+struct ReplacementFile::Commit {
+  std::wstring scratch;
+  std::wstring target;
+  std::string backup_path;  // named once the target is known to exist
+  std::wstring backup;
+  Patience patience;
+  DWORD failure = 0;
+};
+
 // ReplaceFileW keeps the earlier file's attributes and permissions; a
-// target that does not exist yet is simply moved into place. What a failed
-// ReplaceFileW leaves is read from the files themselves, which covers each
-// of its documented outcomes: nothing moved (ERROR_UNABLE_TO_REMOVE_REPLACED,
-// and with a backup name ERROR_UNABLE_TO_MOVE_REPLACEMENT), the earlier file
-// moved to the backup's name and the new one still under its own
-// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), and, as without a backup name, the
-// earlier file gone and the new one under its own. The new file is never
-// deleted unless the path holds the earlier output again.
+// target that does not exist yet is simply moved into place. The new file
+// is never deleted unless the path holds the earlier output again.
 bool ReplacementFile::commit_replaced(SystemError* error) {
-  // Kept from here on: ReplaceFileW opens the new file itself, with no
-  // sharing, so it must be unmarked and closed first. A worker ended from
-  // here until the file is in place (a moment, or the wait for a held
-  // target) leaves it beside the target.
+  if (!keep_new_file(error)) return false;
+  // Braces, so that the names are made long in this order, before the wait
+  // starts.
+  Commit commit{long_form(scratch_), long_form(target_), {}, {}, {}, 0};
+  if (!exists(commit.target)) return commit_moved(commit, error);
+  return commit_replacing(commit, error);
+}
+
+// Kept from here on: ReplaceFileW opens the new file itself, with no
+// sharing, so it must be unmarked and closed first. A worker ended from
+// here until the file is in place (a moment, or the wait for a held
+// target) leaves it beside the target.
+bool ReplacementFile::keep_new_file(SystemError* error) {
   if (!set_delete_on_close(file_.get(), false)) {
     *error = last_system_error();
     return false;  // discard() closes it, and the file goes
   }
-  if (!file_.close(error)) return false;
-  std::wstring scratch = long_form(scratch_);
-  std::wstring target = long_form(target_);
-  Patience patience;
-  DWORD failure = 0;
-  if (!exists(target)) {
-    if (!move_into_place(scratch, target, &patience, &failure)) {
-      *error = SystemError{static_cast<int>(failure)};
-      return false;
-    }
-    scratch_.clear();
-    return true;
+  return file_.close(error);
+}
+
+// With no earlier file to keep, the new one takes the free name.
+bool ReplacementFile::commit_moved(Commit& commit, SystemError* error) {
+  if (!move_into_place(commit.scratch, commit.target, &commit.patience, &commit.failure)) {
+    *error = SystemError{static_cast<int>(commit.failure)};
+    return false;
   }
-  std::string backup_path = backup_name(target_);
-  std::wstring backup = long_form(backup_path);
+  scratch_.clear();
+  return true;
+}
+
+// While nothing has moved, ReplaceFileW is tried again: another program
+// may hold one of the files only for a moment. Once a try has moved
+// anything, what it left decides the rest.
+bool ReplacementFile::commit_replacing(Commit& commit, SystemError* error) {
+  commit.backup_path = backup_name(target_);
+  commit.backup = long_form(commit.backup_path);
   while (true) {
-    if (ReplaceFileW(target.c_str(), scratch.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
-      remove_backup(backup);
-      scratch_.clear();
-      return true;
-    }
-    failure = GetLastError();
-    bool new_file_stays = exists(scratch);
-    if (!new_file_stays && exists(target)) {  // in place after all
-      remove_backup(backup);
-      scratch_.clear();
-      return true;
-    }
-    if (new_file_stays && !exists(target)) break;
-    if (!new_file_stays) {  // neither: only the backup can hold anything
-      *error = SystemError{static_cast<int>(failure)};
-      scratch_.clear();
-      if (exists(backup)) kept_ = "the earlier output is in " + backup_path;
-      return false;
+    switch (replace_once(commit.target, commit.scratch, commit.backup, &commit.failure)) {
+      case Replaced::in_place:
+        return finish_in_place(commit);
+      case Replaced::target_left:
+        return finish_target_left(commit, error);
+      case Replaced::neither:
+        return finish_neither(commit, error);
+      case Replaced::nothing_moved:
+        break;
     }
     // Nothing moved: the earlier file is in place, and the new one beside it.
-    if (exists(backup)) DeleteFileW(backup.c_str());
-    bool lasting = !is_passing(failure) || (failure == ERROR_ACCESS_DENIED && is_read_only(target));
-    if (lasting || !patience.wait()) {
-      *error = SystemError{static_cast<int>(failure)};
+    if (exists(commit.backup)) DeleteFileW(commit.backup.c_str());
+    if (is_lasting(commit.failure, commit.target) || !commit.patience.wait()) {
+      *error = SystemError{static_cast<int>(commit.failure)};
       return false;
     }
   }
-  // The earlier file has left the path: the new one takes it, or else the
-  // earlier one comes back; whatever stays is named.
-  if (move_into_place(scratch, target, &patience, &failure)) {
-    remove_backup(backup);
-    scratch_.clear();
-    return true;
+}
+
+// The new file stands in the target's place: it stays, and the earlier
+// one goes.
+bool ReplacementFile::finish_in_place(Commit& commit) {
+  remove_backup(commit.backup);
+  scratch_.clear();
+  return true;
+}
+
+// The earlier file has left the path: the new one takes it, or else the
+// earlier one comes back; whatever stays is named.
+bool ReplacementFile::finish_target_left(Commit& commit, SystemError* error) {
+  if (move_into_place(commit.scratch, commit.target, &commit.patience, &commit.failure)) {
+    return finish_in_place(commit);
   }
-  *error = SystemError{static_cast<int>(failure)};
-  bool has_backup = exists(backup);
-  if (has_backup && MoveFileExW(backup.c_str(), target.c_str(), 0)) return false;  // as it was
+  *error = SystemError{static_cast<int>(commit.failure)};
+  bool has_backup = exists(commit.backup);
+  if (has_backup && MoveFileExW(commit.backup.c_str(), commit.target.c_str(), 0)) return false;  // as it was
   kept_ = "the new output is in " + scratch_;
-  if (has_backup) kept_ += ", the earlier one in " + backup_path;
+  if (has_backup) kept_ += ", the earlier one in " + commit.backup_path;
   scratch_.clear();  // kept, not discarded
+  return false;
+}
+
+// Neither file has its name: only the backup can hold anything.
+bool ReplacementFile::finish_neither(Commit& commit, SystemError* error) {
+  *error = SystemError{static_cast<int>(commit.failure)};
+  scratch_.clear();
+  if (exists(commit.backup)) kept_ = "the earlier output is in " + commit.backup_path;
   return false;
 }
 

@@ -16,29 +16,19 @@
 #include <vector>
 
 #include "frontend/command_line_quoting.h"
+#include "platform/owned_handle.h"
 #include "temp_dir.h"
 #include "wide_text.h"
 
 namespace {
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-HANDLE open_console(const wchar_t* name) {
+// The console's input or output, held by none when it cannot be opened:
+// OwnedHandle keeps no INVALID_HANDLE_VALUE.
+platform::OwnedHandle open_console(const wchar_t* name) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                     OPEN_EXISTING, 0, nullptr);
+  HANDLE console = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
+  return platform::OwnedHandle(console == INVALID_HANDLE_VALUE ? platform::no_handle : console);
 }
 
 std::string screen(HANDLE console) {
@@ -61,9 +51,9 @@ std::string screen(HANDLE console) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 2;
-  Handle input(open_console(L"CONIN$"));
-  Handle output(open_console(L"CONOUT$"));
-  if (input.get() == INVALID_HANDLE_VALUE || output.get() == INVALID_HANDLE_VALUE) return 3;
+  platform::OwnedHandle input = open_console(L"CONIN$");
+  platform::OwnedHandle output = open_console(L"CONOUT$");
+  if (!input.valid() || !output.valid()) return 3;
 
   if (std::wstring(argv[2]) == L"--write") {
     if (argc != 4) return 2;
@@ -93,7 +83,7 @@ int wmain(int argc, wchar_t** argv) {
                       &process))
     return 4;
   CloseHandle(process.hThread);
-  Handle running(process.hProcess);
+  platform::OwnedHandle running(process.hProcess);
   DWORD code = 5;
   if (WaitForSingleObject(running.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(running.get(), &code))
     code = 5;

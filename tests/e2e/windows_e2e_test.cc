@@ -25,6 +25,7 @@
 #include "command_line_split.h"
 #include "console_process_win32.h"
 #include "front_end_cases.h"
+#include "platform/owned_handle.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -397,20 +398,6 @@ TEST_F(WindowsFrontEndTest, RunsInOneDirectoryOverlapAndEachPrintsItsOwnReport) 
   EXPECT_TRUE(fs::is_empty(work_));
 }
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 // The process that started `pid`, or 0.
 DWORD parent_of(DWORD pid) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -439,9 +426,9 @@ TEST_F(WindowsFrontEndTest, KilledFrontEndTakesItsWorkerAlong) {
   // The worker says it runs, then waits at the gate, which stays shut.
   while (workers_at(gate_) == 0) Sleep(10);
   DWORD worker = worker_at(gate_);
-  Handle worker_process(OpenProcess(SYNCHRONIZE, FALSE, worker));
+  platform::OwnedHandle worker_process(OpenProcess(SYNCHRONIZE, FALSE, worker));
   ASSERT_NE(worker_process.get(), nullptr);
-  Handle front_end(OpenProcess(PROCESS_TERMINATE, FALSE, parent_of(worker)));
+  platform::OwnedHandle front_end(OpenProcess(PROCESS_TERMINATE, FALSE, parent_of(worker)));
   ASSERT_NE(front_end.get(), nullptr);
   ASSERT_TRUE(TerminateProcess(front_end.get(), 9));
   EXPECT_EQ(WaitForSingleObject(worker_process.get(), 10000), WAIT_OBJECT_0) << "the worker outlived its front end";

@@ -7,6 +7,7 @@
 
 #include "console_process_win32.h"
 #include "frontend/command_line_quoting.h"
+#include "platform/owned_handle.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "wide_text.h"
@@ -14,20 +15,6 @@
 namespace test_support {
 
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + " failed (error " + std::to_string(GetLastError()) + ")");
@@ -110,7 +97,7 @@ namespace {
 
 struct Win32Process : StartedProcess {
   explicit Win32Process(HANDLE handle) : process(handle) {}
-  Handle process;
+  platform::OwnedHandle process;
   std::string name;
   std::unique_ptr<TempDir> capture;  // its standard output and error
 };
@@ -130,9 +117,9 @@ std::unique_ptr<StartedProcess> start(const std::vector<std::string>& argv, cons
   std::wstring line = command_line(argv);
   std::wstring block = environment_block(variables);
 
-  Handle in(open_inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
-  Handle out(open_inheritable(out_path, GENERIC_WRITE, CREATE_ALWAYS));
-  Handle err(open_inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS));
+  platform::OwnedHandle in(open_inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
+  platform::OwnedHandle out(open_inheritable(out_path, GENERIC_WRITE, CREATE_ALWAYS));
+  platform::OwnedHandle err(open_inheritable(err_path, GENERIC_WRITE, CREATE_ALWAYS));
 
   // The child inherits these three handles and no others, also when other
   // processes are being started at the same time.

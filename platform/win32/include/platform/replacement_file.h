@@ -44,7 +44,19 @@ class ReplacementFile {
     replaced,  // a scratch file beside the target, put in its place
   };
 
+  /// What the steps of one commit share, defined beside them.
+  struct Commit;
+
+  bool start_in_place(SystemError* error);
+  bool start_beside(SystemError* error);
+  bool start_marked(NativeHandle file, const std::string& scratch, SystemError* error);
   bool commit_replaced(SystemError* error);
+  bool keep_new_file(SystemError* error);
+  bool commit_moved(Commit& commit, SystemError* error);
+  bool commit_replacing(Commit& commit, SystemError* error);
+  bool finish_in_place(Commit& commit);
+  bool finish_target_left(Commit& commit, SystemError* error);
+  bool finish_neither(Commit& commit, SystemError* error);
   void discard();
 
   Strategy strategy_ = Strategy::replaced;
