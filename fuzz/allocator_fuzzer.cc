@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "memory.h"
+#include "libxslt/memory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontend/command_line_quoting.h"
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 namespace {
 

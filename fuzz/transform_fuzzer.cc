@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "transform_files.h"
+#include "worker/transform_files.h"
 
 namespace {
 

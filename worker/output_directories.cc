@@ -1,4 +1,4 @@
-#include "output_directories.h"
+#include "worker/output_directories.h"
 
 #include "platform/directories.h"
 

@@ -1,6 +1,6 @@
-#include "output_writer.h"
+#include "worker/output_writer.h"
 
-#include "output_directories.h"
+#include "worker/output_directories.h"
 
 std::string output_commit_failure(platform::SystemError error, const std::string& kept) {
   std::string reason = "can't write the output file: " + platform::describe(error);

@@ -1,4 +1,4 @@
-#include "report_channel.h"
+#include "worker/report_channel.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 // The transformation on Windows, through the system's XML DOM component.
-#include "transform_files.h"
+#include "worker/transform_files.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -8,16 +8,16 @@
 
 #include <cstdio>
 
-#include "com_handles.h"
-#include "encoding_labels.h"
-#include "error_info.h"
-#include "file_url.h"
-#include "output_writer.h"
+#include "com/com_handles.h"
+#include "com/encoding_labels.h"
+#include "com/error_info.h"
+#include "com/file_url.h"
+#include "com/safe_document.h"
+#include "com/utf8_output.h"
+#include "com/xslt_processor.h"
 #include "platform/wide_text.h"
 #include "protocol/report_file.h"
-#include "safe_document.h"
-#include "utf8_output.h"
-#include "xslt_processor.h"
+#include "worker/output_writer.h"
 
 using protocol::ReportLine;
 

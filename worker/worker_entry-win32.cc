@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "split_arguments.h"
-#include "worker_main.h"
+#include "worker/split_arguments.h"
+#include "worker/worker_main.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Every token: the paths, and any number of stylesheet parameters after

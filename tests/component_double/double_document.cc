@@ -1,10 +1,10 @@
 #include "double_document.h"
 
-#include "com_handles.h"
+#include "com/com_handles.h"
+#include "com/interface_ids.h"
 #include "document_reading.h"
 #include "double_parse_error.h"
 #include "error_object.h"
-#include "interface_ids.h"
 #include "replace_file_fault.h"
 
 namespace component_double {

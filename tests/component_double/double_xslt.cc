@@ -1,7 +1,7 @@
 #include "double_xslt.h"
 
+#include "com/interface_ids.h"
 #include "error_object.h"
-#include "interface_ids.h"
 
 namespace component_double {
 

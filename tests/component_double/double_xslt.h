@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <msxml2.h>
 
-#include "com_handles.h"
+#include "com/com_handles.h"
 #include "com_object.h"
 #include "double_document.h"
 

@@ -2,7 +2,7 @@
 
 #include <msxml2.h>
 
-#include "com_handles.h"
+#include "com/com_handles.h"
 #include "com_object.h"
 
 namespace component_double {

@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "built_programs_win32.h"
-#include "interface_ids.h"
+#include "com/interface_ids.h"
 #include "temp_dir.h"
 #include "windows_attack_cases.h"
 #include "windows_component_cases.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_units.h"
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 namespace {
 

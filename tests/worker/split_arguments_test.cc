@@ -1,6 +1,6 @@
 // The worker reads its paths back from the command line that the front end
 // quotes; plain text splits on blanks and tabs alone.
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 #include <gtest/gtest.h>
 

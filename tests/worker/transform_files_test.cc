@@ -2,7 +2,7 @@
 // does: each run's documents are a value of its own, freed with it (under
 // LeakSanitizer a document left behind is reported when the test ends), and
 // a later run reads its own files, not what an earlier one kept.
-#include "transform_files.h"
+#include "worker/transform_files.h"
 
 #include <optional>
 #include <string>

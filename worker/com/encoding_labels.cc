@@ -1,4 +1,4 @@
-#include "encoding_labels.h"
+#include "com/encoding_labels.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "error_info.h"
+#include "com/error_info.h"
 
 #include <oaidl.h>
 
-#include "com_handles.h"
+#include "com/com_handles.h"
 #include "platform/wide_text.h"
 
 void clear_error_info() { SetErrorInfo(0, nullptr); }

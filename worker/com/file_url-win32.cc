@@ -1,4 +1,4 @@
-#include "file_url.h"
+#include "com/file_url.h"
 
 #include "platform/wide_text.h"
 

@@ -1,7 +1,7 @@
-#include "safe_document.h"
+#include "com/safe_document.h"
 
-#include "com_handles.h"
-#include "interface_ids.h"
+#include "com/com_handles.h"
+#include "com/interface_ids.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "component_failure.h"
+#include "com/component_failure.h"
 
 /// Which document the worker is making: the settings differ only in what
 /// applies to a stylesheet.

@@ -1,4 +1,4 @@
-#include "utf8_output.h"
+#include "com/utf8_output.h"
 
 namespace {
 

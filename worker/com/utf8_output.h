@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "output_writer.h"
+#include "worker/output_writer.h"
 
 /// Converts `length` units of `text` to UTF-8 and writes them to `output` in
 /// bounded chunks, so that a large text is never converted whole. UTF-8

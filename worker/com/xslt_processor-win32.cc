@@ -1,7 +1,7 @@
-#include "xslt_processor.h"
+#include "com/xslt_processor.h"
 
-#include "error_info.h"
-#include "interface_ids.h"
+#include "com/error_info.h"
+#include "com/interface_ids.h"
 #include "platform/wide_text.h"
 
 // Version-independent, as "Microsoft.XMLDOM" is: the same generation of the

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "com_handles.h"
-#include "component_failure.h"
+#include "com/com_handles.h"
+#include "com/component_failure.h"
 
 /// The ProgID of the free-threaded document that a template's stylesheet
 /// must be; the component's documentation requires one.

@@ -1,10 +1,10 @@
-#include "catalog_lookup.h"
+#include "libxslt/catalog_lookup.h"
 
 #include <libxml/catalog.h>
 #include <libxml/xmlmemory.h>
 
-#include "diagnostics.h"
-#include "local_urls.h"
+#include "libxslt/diagnostics.h"
+#include "libxslt/local_urls.h"
 
 namespace engine {
 

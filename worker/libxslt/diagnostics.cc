@@ -1,4 +1,4 @@
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <libxml/globals.h>
 #include <libxslt/xsltutils.h>
 
-#include "document_parsing.h"
-#include "memory.h"
+#include "libxslt/document_parsing.h"
+#include "libxslt/memory.h"
 
 namespace engine {
 

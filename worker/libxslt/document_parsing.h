@@ -8,7 +8,7 @@
 
 #include <libxml/parser.h>
 
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
 namespace engine {
 

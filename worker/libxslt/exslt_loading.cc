@@ -1,4 +1,4 @@
-#include "exslt_loading.h"
+#include "libxslt/exslt_loading.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "file_input.h"
+#include "libxslt/file_input.h"
 
 #include <cstdio>
 #include <memory>
@@ -8,11 +8,11 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlmemory.h>
 
+#include "libxslt/files_read.h"
+#include "libxslt/local_urls.h"
+#include "libxslt/memory.h"
 #include "platform/files.h"
 #include "platform/regular_file.h"
-#include "files_read.h"
-#include "local_urls.h"
-#include "memory.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "files_read.h"
+#include "libxslt/files_read.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "local_urls.h"
+#include "libxslt/local_urls.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "libxslt/memory.h"
 
 #include <sys/resource.h>
 
@@ -8,7 +8,7 @@
 
 #include <libxml/xmlmemory.h>
 
-#include "small_blocks.h"
+#include "libxslt/small_blocks.h"
 
 namespace engine {
 

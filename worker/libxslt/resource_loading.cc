@@ -1,11 +1,11 @@
-#include "resource_loading.h"
+#include "libxslt/resource_loading.h"
 
 #include <libxslt/documents.h>
 #include <libxslt/xsltutils.h>
 
-#include "document_parsing.h"
-#include "exslt_loading.h"
-#include "memory.h"
+#include "libxslt/document_parsing.h"
+#include "libxslt/exslt_loading.h"
+#include "libxslt/memory.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "result_output.h"
+#include "libxslt/result_output.h"
 
 #include <libxml/encoding.h>
 #include <libxml/xmlIO.h>

@@ -3,7 +3,7 @@
 
 #include <libxslt/xsltInternals.h>
 
-#include "output_writer.h"
+#include "worker/output_writer.h"
 
 namespace engine {
 

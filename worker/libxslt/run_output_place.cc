@@ -1,6 +1,6 @@
-#include "run_output_place.h"
+#include "libxslt/run_output_place.h"
 
-#include "output_directories.h"
+#include "worker/output_directories.h"
 
 namespace engine {
 

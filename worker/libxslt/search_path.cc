@@ -1,10 +1,10 @@
-#include "search_path.h"
+#include "libxslt/search_path.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "file_input.h"
-#include "local_urls.h"
+#include "libxslt/file_input.h"
+#include "libxslt/local_urls.h"
 #include "platform/regular_file.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "small_blocks.h"
+#include "libxslt/small_blocks.h"
 
 #include <sys/mman.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "block_poisoning.h"
+#include "libxslt/block_poisoning.h"
 
 namespace engine {
 

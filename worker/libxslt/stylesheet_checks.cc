@@ -1,4 +1,4 @@
-#include "stylesheet_checks.h"
+#include "libxslt/stylesheet_checks.h"
 
 #include <cstring>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <libxslt/xsltInternals.h>
 
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "stylesheet_parameters.h"
+#include "libxslt/stylesheet_parameters.h"
 
 #include <map>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "text_trimming.h"
+#include "libxslt/text_trimming.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include <libxslt/security.h>
 #include <libxslt/xsltInternals.h>
 
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
 namespace engine {
 

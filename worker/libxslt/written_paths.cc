@@ -1,4 +1,4 @@
-#include "written_paths.h"
+#include "libxslt/written_paths.h"
 
 #include <vector>
 

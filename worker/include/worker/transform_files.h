@@ -11,7 +11,7 @@
 
 #include "platform/native_text.h"
 #include "protocol/report_line.h"
-#include "report_channel.h"
+#include "worker/report_channel.h"
 
 /// What one transformation loads and makes, which lives as long as this:
 /// both documents, and on POSIX the stylesheet compiled from the second and

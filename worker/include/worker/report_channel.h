@@ -1,6 +1,6 @@
 // The worker's side of its report: the channel its front end gave it (see
-// report_channel.h), or, for a worker started on its own, the report file
-// of the current directory (see protocol/report_file.h).
+// protocol/channel_hand_off.h), or, for a worker started on its own, the
+// report file of the current directory (see protocol/report_file.h).
 #pragma once
 
 #include "platform/files.h"

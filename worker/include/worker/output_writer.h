@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 #include "protocol/report_line.h"
-#include "report_channel.h"
+#include "worker/report_channel.h"
 
 /// The reason of a failure to put a new output file in place: `error`, and
 /// then what the failure kept (ReplacementFile::kept), when anything.
