@@ -11,6 +11,8 @@
 
 #include "libxslt/memory.h"
 
+namespace engine = worker::engine;
+
 namespace {
 
 struct Block {

@@ -10,6 +10,9 @@
 
 #include "worker/split_arguments.h"
 
+using worker::all_tokens;
+using worker::split_arguments;
+
 namespace {
 
 std::vector<std::wstring> split_on_blanks(const std::wstring& text, std::size_t max_args) {

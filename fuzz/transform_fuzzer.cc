@@ -15,6 +15,10 @@
 
 #include "worker/transform_files.h"
 
+using worker::ReportChannel;
+using worker::RunDocuments;
+using worker::transform_files;
+
 namespace {
 
 // Files go in a directory of their own, which is also the current directory,

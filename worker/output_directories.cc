@@ -2,6 +2,8 @@
 
 #include "platform/directories.h"
 
+namespace worker {
+
 namespace {
 
 // `path` without its last component and the separators before it; empty
@@ -54,3 +56,5 @@ void OutputDirectories::remove() {
     platform::remove_empty_directory(*directory);
   made_.clear();
 }
+
+}  // namespace worker

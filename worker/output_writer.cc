@@ -2,6 +2,8 @@
 
 #include "worker/output_directories.h"
 
+namespace worker {
+
 std::string output_commit_failure(platform::SystemError error, const std::string& kept) {
   std::string reason = "can't write the output file: " + platform::describe(error);
   if (!kept.empty()) reason += "; " + kept;
@@ -48,3 +50,5 @@ std::optional<protocol::ReportLine> OutputWriter::finish() {
 void OutputWriter::fail_with(const char* what, platform::SystemError error) {
   fail(std::string(what) + ": " + platform::describe(error));
 }
+
+}  // namespace worker

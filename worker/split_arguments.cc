@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace worker {
+
 namespace {
 
 bool is_separator(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -71,3 +73,5 @@ std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args
   }
   return tokens;
 }
+
+}  // namespace worker

@@ -31,6 +31,8 @@
 #include "worker/output_writer.h"
 #include "worker/refused_run.h"
 
+namespace worker {
+
 using protocol::ReportLine;
 using protocol::StylesheetParameter;
 
@@ -193,3 +195,5 @@ std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportC
     return outcome(*current, std::nullopt);
   }
 }
+
+}  // namespace worker

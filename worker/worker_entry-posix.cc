@@ -3,6 +3,8 @@
 #include "platform/process_lifetime.h"
 #include "worker/worker_main.h"
 
+using worker::worker_main;
+
 int main(int argc, char** argv) {
   // Before anything else: from here on the worker ends with its front end,
   // and worker_main's first step sees whether that ended already.

@@ -9,6 +9,11 @@
 #include "worker/split_arguments.h"
 #include "worker/worker_main.h"
 
+using worker::all_tokens;
+using worker::split_arguments;
+using worker::text_after_program_name;
+using worker::worker_main;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Every token: the paths, and any number of stylesheet parameters after
   // them, kept wide, as the component takes them.

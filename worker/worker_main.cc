@@ -11,6 +11,8 @@
 #include "worker/report_channel.h"
 #include "worker/transform_files.h"
 
+namespace worker {
+
 using protocol::ReportLine;
 
 namespace {
@@ -59,3 +61,5 @@ int worker_main(const std::vector<platform::NativeText>& arguments) {
   if (failure) channel.write(*failure);
   return channel.close() ? 0 : 1;
 }
+
+}  // namespace worker

@@ -5,6 +5,9 @@
 
 namespace component_double {
 
+using worker::engine::xsl_processor_iid;
+using worker::engine::xsl_template_iid;
+
 namespace {
 
 // The double's own document behind `node`, or null for any other object.

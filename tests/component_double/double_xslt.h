@@ -13,6 +13,8 @@
 
 namespace component_double {
 
+using worker::engine::ComPtr;
+
 class DoubleTemplate : public ComObject<IXSLTemplate> {
  public:
   HRESULT WINAPI QueryInterface(REFIID iid, void** object) override;

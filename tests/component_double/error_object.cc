@@ -7,6 +7,8 @@
 
 namespace component_double {
 
+using worker::engine::ComPtr;
+
 // The component's way of saying why, which leaves parseError as it was.
 HRESULT fail_with(const std::wstring& description) {
   ComPtr<ICreateErrorInfo> create;

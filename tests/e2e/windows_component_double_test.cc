@@ -40,6 +40,7 @@ using windows_cases::output;
 using windows_cases::report;
 using windows_cases::report_starting;
 using windows_cases::stylesheet;
+using worker::engine::xml_dom_document2_iid;
 
 std::vector<ComponentCase> safety_cases();
 std::string script_element();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace engine = worker::engine;
+
 namespace {
 
 using engine::UrlPlace;

@@ -16,6 +16,8 @@
 
 #include "libxslt/small_blocks.h"
 
+namespace engine = worker::engine;
+
 namespace {
 
 using engine::SmallBlocks;

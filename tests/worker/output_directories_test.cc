@@ -12,6 +12,9 @@
 
 namespace fs = std::filesystem;
 
+using worker::missing_directories;
+using worker::OutputDirectories;
+
 namespace {
 
 struct MissingCase {

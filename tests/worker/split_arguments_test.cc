@@ -6,6 +6,10 @@
 
 #include "byte_units.h"
 
+using worker::all_tokens;
+using worker::split_arguments;
+using worker::text_after_program_name;
+
 namespace {
 
 using Tokens = std::vector<std::string>;

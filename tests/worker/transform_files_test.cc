@@ -18,6 +18,9 @@ using test_support::read_file;
 using test_support::stylesheet;
 using test_support::TempDir;
 using test_support::write_file;
+using worker::ReportChannel;
+using worker::RunDocuments;
+using worker::transform_files;
 
 struct RunCase {
   const char* name;

@@ -5,6 +5,8 @@
 #include "com/com_handles.h"
 #include "platform/wide_text.h"
 
+namespace worker::engine {
+
 void clear_error_info() { SetErrorInfo(0, nullptr); }
 
 std::string take_error_description(IUnknown* object, REFIID iid) {
@@ -19,3 +21,5 @@ std::string take_error_description(IUnknown* object, REFIID iid) {
   if (FAILED(error->GetDescription(description.put()))) return std::string();
   return platform::narrow({description.get(), description.length()});
 }
+
+}  // namespace worker::engine

@@ -2,6 +2,8 @@
 
 #include "platform/wide_text.h"
 
+namespace worker::engine {
+
 namespace {
 
 bool starts_with(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
@@ -50,3 +52,5 @@ std::wstring file_url(const std::wstring& path) {
   }
   return url;
 }
+
+}  // namespace worker::engine

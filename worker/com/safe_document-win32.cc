@@ -3,6 +3,8 @@
 #include "com/com_handles.h"
 #include "com/interface_ids.h"
 
+namespace worker::engine {
+
 namespace {
 
 HRESULT set_property(IXMLDOMDocument2* document, const wchar_t* name, const VARIANT& value) {
@@ -55,3 +57,5 @@ std::optional<ComponentFailure> create_safe_document(const wchar_t* prog_id, Doc
   }
   return std::nullopt;
 }
+
+}  // namespace worker::engine

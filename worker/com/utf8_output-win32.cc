@@ -1,5 +1,7 @@
 #include "com/utf8_output.h"
 
+namespace worker::engine {
+
 namespace {
 
 constexpr std::size_t chunk_units = 16 * 1024;
@@ -31,3 +33,5 @@ bool write_as_utf8(OutputWriter& output, const wchar_t* text, std::size_t length
   }
   return true;
 }
+
+}  // namespace worker::engine

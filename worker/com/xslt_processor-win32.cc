@@ -4,6 +4,8 @@
 #include "com/interface_ids.h"
 #include "platform/wide_text.h"
 
+namespace worker::engine {
+
 // Version-independent, as "Microsoft.XMLDOM" is: the same generation of the
 // component serves all three.
 const wchar_t free_threaded_document_progid[] = L"Msxml2.FreeThreadedDOMDocument";
@@ -100,3 +102,5 @@ std::optional<ComponentFailure> transform_with_parameters(IXMLDOMDocument* sourc
   V_VT(&output.get()) = VT_EMPTY;  // the result owns the text now
   return std::nullopt;
 }
+
+}  // namespace worker::engine

@@ -12,6 +12,8 @@
 #include "com/com_handles.h"
 #include "com/component_failure.h"
 
+namespace worker::engine {
+
 /// The ProgID of the free-threaded document that a template's stylesheet
 /// must be; the component's documentation requires one.
 extern const wchar_t free_threaded_document_progid[];
@@ -35,3 +37,5 @@ std::vector<WideParameter> wide_parameters_of(const std::vector<std::wstring>& s
 std::optional<ComponentFailure> transform_with_parameters(IXMLDOMDocument* source, IXMLDOMDocument* stylesheet,
                                                           const std::vector<WideParameter>& parameters,
                                                           Bstr* result);
+
+}  // namespace worker::engine

@@ -6,7 +6,7 @@
 #include "libxslt/diagnostics.h"
 #include "libxslt/local_urls.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -54,4 +54,4 @@ bool catalog_maps_to_a_local_file(const char* url) {
   return found && read_url(found->c_str()).place == UrlPlace::local_file;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -10,7 +10,7 @@
 #include "libxslt/document_parsing.h"
 #include "libxslt/memory.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -260,4 +260,4 @@ void discard_diagnostics() {
   xsltSetGenericErrorFunc(nullptr, discard_text);
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -17,7 +17,7 @@
 #include "libxslt/text_trimming.h"
 #include "platform/system_error.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -350,4 +350,4 @@ xmlParserInputPtr load_external_entity(const char* url, const char* id, xmlParse
   return nullptr;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

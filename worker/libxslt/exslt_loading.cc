@@ -4,7 +4,7 @@
 
 #include <libxslt/xsltutils.h>
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool load_exslt_if_declared(xmlDocPtr stylesheet) {
   return exslt_loaded || !declares_exslt(xmlDocGetRootElement(stylesheet)) || load_exslt();
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/regular_file.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -99,4 +99,4 @@ void register_file_input() {
   xmlRegisterInputCallbacks(match_local, open_registered_input, read_input, close_input);
 }
 
-}  // namespace engine
+}  // namespace worker::engine

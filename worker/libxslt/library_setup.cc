@@ -14,7 +14,7 @@
 #include "libxslt/search_path.h"
 #include "libxslt/written_documents.h"
 
-namespace engine {
+namespace worker::engine {
 
 const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
@@ -73,4 +73,4 @@ void prepare_libraries() { libraries(); }
 
 xsltSecurityPrefsPtr security_prefs() { return libraries().prefs; }
 
-}  // namespace engine
+}  // namespace worker::engine

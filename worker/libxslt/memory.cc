@@ -10,7 +10,7 @@
 
 #include "libxslt/small_blocks.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool memory_ran_out() { return allocation_failed; }
 
 void note_memory_ran_out() noexcept { allocation_failed = true; }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -7,7 +7,7 @@
 #include "libxslt/exslt_loading.h"
 #include "libxslt/memory.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -62,4 +62,4 @@ xmlDocPtr load_resource(const xmlChar* uri, xmlDictPtr dict, int options, void* 
 
 void install_resource_loader() { xsltSetLoaderFunc(load_resource); }
 
-}  // namespace engine
+}  // namespace worker::engine

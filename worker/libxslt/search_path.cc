@@ -7,7 +7,7 @@
 #include "libxslt/local_urls.h"
 #include "platform/regular_file.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool in_search_path(const char* url) {
   return false;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -9,7 +9,7 @@
 
 #include "libxslt/block_poisoning.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -167,4 +167,4 @@ void SmallBlocks::to_free_list(void* block) {
   free_blocks_[list] = freed;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

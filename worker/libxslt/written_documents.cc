@@ -17,7 +17,7 @@
 #include "protocol/report_file.h"
 #include "worker/output_writer.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -332,4 +332,4 @@ std::optional<Failure> WrittenDocuments::put_output_in_place() {
   return Failure{0, output_commit_failure(error, written != nullptr ? written->file.kept() : std::string())};
 }
 
-}  // namespace engine
+}  // namespace worker::engine

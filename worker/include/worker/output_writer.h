@@ -10,6 +10,8 @@
 #include "protocol/report_line.h"
 #include "worker/report_channel.h"
 
+namespace worker {
+
 /// The reason of a failure to put a new output file in place: `error`, and
 /// then what the failure kept (ReplacementFile::kept), when anything.
 std::string output_commit_failure(platform::SystemError error, const std::string& kept);
@@ -49,3 +51,5 @@ class OutputWriter {
   bool created_ = false;
   std::optional<protocol::ReportLine> failure_;
 };
+
+}  // namespace worker

@@ -8,6 +8,8 @@
 #include "protocol/report_channel_end.h"
 #include "protocol/report_line.h"
 
+namespace worker {
+
 /// The run's report channel, held open from the worker's first step to its
 /// last.
 class ReportChannel {
@@ -46,3 +48,5 @@ class ReportChannel {
   platform::OutputFile report_file_;
   bool failed_ = false;
 };
+
+}  // namespace worker

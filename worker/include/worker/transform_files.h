@@ -13,6 +13,8 @@
 #include "protocol/report_line.h"
 #include "worker/report_channel.h"
 
+namespace worker {
+
 /// What one transformation loads and makes, which lives as long as this:
 /// both documents, and on POSIX the stylesheet compiled from the second and
 /// the result tree. Freed when destroyed; the worker keeps its run's until
@@ -55,3 +57,5 @@ std::optional<protocol::ReportLine> transform_files(RunDocuments& documents, con
                                                     const platform::NativeText& output_path,
                                                     const std::vector<platform::NativeText>& settings,
                                                     const std::vector<std::string>& search_path);
+
+}  // namespace worker
