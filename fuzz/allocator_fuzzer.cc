@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "memory.h"
+#include "libxslt/memory.h"
+
+namespace engine = worker::engine;
 
 namespace {
 

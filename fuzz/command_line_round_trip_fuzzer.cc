@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontend/command_line_quoting.h"
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t parameters = input.ConsumeIntegralInRange<std::size_t>(0, 24);
   for (std::size_t i = 0; i < parameters; ++i) arguments.push_back(argument(input) + "=" + argument(input));
   std::wstring line = units_of(frontend::join_command_line(arguments));
-  std::vector<std::wstring> tokens = split_arguments(text_after_program_name(line.c_str()), all_tokens);
+  std::vector<std::wstring> tokens =
+      worker::split_arguments(worker::text_after_program_name(line.c_str()), worker::all_tokens);
   if (tokens.size() != arguments.size() || !tokens[0].empty()) std::abort();
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     if (tokens[i] != units_of(arguments[i])) std::abort();

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
+
+using worker::all_tokens;
+using worker::split_arguments;
 
 namespace {
 

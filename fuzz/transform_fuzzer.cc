@@ -13,7 +13,11 @@
 #include <iterator>
 #include <string>
 
-#include "transform_files.h"
+#include "worker/transform_files.h"
+
+using worker::ReportChannel;
+using worker::RunDocuments;
+using worker::transform_files;
 
 namespace {
 

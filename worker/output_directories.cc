@@ -1,6 +1,8 @@
-#include "output_directories.h"
+#include "worker/output_directories.h"
 
 #include "platform/directories.h"
+
+namespace worker {
 
 namespace {
 
@@ -54,3 +56,5 @@ void OutputDirectories::remove() {
     platform::remove_empty_directory(*directory);
   made_.clear();
 }
+
+}  // namespace worker

@@ -1,6 +1,8 @@
-#include "output_writer.h"
+#include "worker/output_writer.h"
 
-#include "output_directories.h"
+#include "worker/output_directories.h"
+
+namespace worker {
 
 std::string output_commit_failure(platform::SystemError error, const std::string& kept) {
   std::string reason = "can't write the output file: " + platform::describe(error);
@@ -48,3 +50,5 @@ std::optional<protocol::ReportLine> OutputWriter::finish() {
 void OutputWriter::fail_with(const char* what, platform::SystemError error) {
   fail(std::string(what) + ": " + platform::describe(error));
 }
+
+}  // namespace worker

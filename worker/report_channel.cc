@@ -1,10 +1,12 @@
-#include "report_channel.h"
+#include "worker/report_channel.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "protocol/channel_hand_off.h"
 #include "protocol/report_file.h"
+
+namespace worker {
 
 // The report channel is the worker's only way back; when it fails, standard
 // error is the last resort (a POSIX worker shares the front end's, a
@@ -59,3 +61,5 @@ bool ReportChannel::close() {
   }
   return !failed_;
 }
+
+}  // namespace worker

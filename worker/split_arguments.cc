@@ -1,6 +1,8 @@
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 #include <limits>
+
+namespace worker {
 
 namespace {
 
@@ -71,3 +73,5 @@ std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args
   }
   return tokens;
 }
+
+}  // namespace worker

@@ -2,7 +2,7 @@
 // documents, compile the stylesheet, apply it, and serialize the result
 // into the output file. libxml2 and libxslt decide what failed, by their
 // results and state, as xsltproc does; their diagnostics only describe it.
-#include "transform_files.h"
+#include "worker/transform_files.h"
 
 #include <cerrno>
 #include <new>
@@ -12,24 +12,26 @@
 #include <libxslt/xsltutils.h>
 #include <libxslt/xslt.h>
 
-#include "diagnostics.h"
-#include "document_parsing.h"
-#include "exslt_loading.h"
-#include "file_input.h"
-#include "files_read.h"
-#include "library_handles.h"
-#include "library_setup.h"
-#include "memory.h"
-#include "output_writer.h"
+#include "libxslt/diagnostics.h"
+#include "libxslt/document_parsing.h"
+#include "libxslt/exslt_loading.h"
+#include "libxslt/file_input.h"
+#include "libxslt/files_read.h"
+#include "libxslt/library_handles.h"
+#include "libxslt/library_setup.h"
+#include "libxslt/memory.h"
+#include "libxslt/result_output.h"
+#include "libxslt/run_output_place.h"
+#include "libxslt/search_path.h"
+#include "libxslt/stylesheet_checks.h"
+#include "libxslt/stylesheet_parameters.h"
+#include "libxslt/written_documents.h"
 #include "platform/system_error.h"
 #include "protocol/stylesheet_parameter.h"
-#include "refused_run.h"
-#include "result_output.h"
-#include "run_output_place.h"
-#include "search_path.h"
-#include "stylesheet_checks.h"
-#include "stylesheet_parameters.h"
-#include "written_documents.h"
+#include "worker/output_writer.h"
+#include "worker/refused_run.h"
+
+namespace worker {
 
 using protocol::ReportLine;
 using protocol::StylesheetParameter;
@@ -193,3 +195,5 @@ std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportC
     return outcome(*current, std::nullopt);
   }
 }
+
+}  // namespace worker

@@ -1,5 +1,5 @@
 // The transformation on Windows, through the system's XML DOM component.
-#include "transform_files.h"
+#include "worker/transform_files.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -8,22 +8,24 @@
 
 #include <cstdio>
 
-#include "com_handles.h"
-#include "encoding_labels.h"
-#include "error_info.h"
-#include "file_url.h"
-#include "output_writer.h"
+#include "com/com_handles.h"
+#include "com/encoding_labels.h"
+#include "com/error_info.h"
+#include "com/file_url.h"
+#include "com/safe_document.h"
+#include "com/utf8_output.h"
+#include "com/xslt_processor.h"
 #include "platform/wide_text.h"
 #include "protocol/report_file.h"
-#include "safe_document.h"
-#include "utf8_output.h"
-#include "xslt_processor.h"
+#include "worker/output_writer.h"
+
+namespace worker {
 
 using protocol::ReportLine;
 
 struct RunDocuments::Held {
-  ComPtr<IXMLDOMDocument2> source;
-  ComPtr<IXMLDOMDocument2> style;
+  engine::ComPtr<IXMLDOMDocument2> source;
+  engine::ComPtr<IXMLDOMDocument2> style;
 };
 
 RunDocuments::RunDocuments() : held_(std::make_unique<Held>()) {}
@@ -42,8 +44,8 @@ ReportLine component_failure(const std::string& path, const char* what, HRESULT 
 }
 
 // Reads the document's parseError: its line, then its reason.
-HRESULT read_parse_error(IXMLDOMDocument2* document, LONG* line, Bstr* reason) {
-  ComPtr<IXMLDOMParseError> error;
+HRESULT read_parse_error(IXMLDOMDocument2* document, LONG* line, engine::Bstr* reason) {
+  engine::ComPtr<IXMLDOMParseError> error;
   HRESULT hr = document->get_parseError(error.put());
   if (FAILED(hr)) return hr;
   hr = error->get_line(line);
@@ -55,16 +57,16 @@ const wchar_t document_progid[] = L"Microsoft.XMLDOM";
 
 // Loads the file at `path` into a new document of the class `progid` names,
 // made safe for its role; `name` is the path as its report lines give it.
-std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRole role, const std::wstring& path,
-                                        const std::string& name, const wchar_t* progid) {
-  if (auto failed = create_safe_document(progid, role, document))
+std::optional<ReportLine> load_document(IXMLDOMDocument2** document, engine::DocumentRole role,
+                                        const std::wstring& path, const std::string& name, const wchar_t* progid) {
+  if (auto failed = engine::create_safe_document(progid, role, document))
     return component_failure(name, failed->what.c_str(), failed->status);
   // By its URL, so that the file named is the file read; a path that cannot
   // be made absolute, such as an empty one, as it is, for the component to
   // say what is wrong with it.
-  std::wstring url = file_url(path);
+  std::wstring url = engine::file_url(path);
   if (url.empty()) url = path;
-  Variant source;
+  engine::Variant source;
   V_BSTR(&source.get()) = SysAllocStringLen(url.data(), static_cast<UINT>(url.size()));
   if (V_BSTR(&source.get()) == nullptr) return component_failure(name, "can't load the document", E_OUTOFMEMORY);
   V_VT(&source.get()) = VT_BSTR;
@@ -73,7 +75,7 @@ std::optional<ReportLine> load_document(IXMLDOMDocument2** document, DocumentRol
   if (FAILED(hr)) return component_failure(name, "can't load the document", hr);
   if (loaded != VARIANT_FALSE) return std::nullopt;
   LONG line = 0;
-  Bstr reason;
+  engine::Bstr reason;
   hr = read_parse_error(*document, &line, &reason);
   if (FAILED(hr)) return component_failure(name, "can't read why the document did not load", hr);
   return ReportLine{name, line, platform::narrow({reason.get(), reason.length()})};
@@ -93,7 +95,7 @@ ReportLine transform_failure(Run& run, const std::string& description, const std
                              HRESULT failure) {
   if (holds_text(description)) return ReportLine{style_path, 0, description};
   LONG line = 0;
-  Bstr reason;
+  engine::Bstr reason;
   if (SUCCEEDED(read_parse_error(run.style.get(), &line, &reason))) {
     std::string text = platform::narrow({reason.get(), reason.length()});
     if (holds_text(text)) return ReportLine{style_path, line, text};
@@ -103,25 +105,25 @@ ReportLine transform_failure(Run& run, const std::string& description, const std
 
 // Through the source's IXMLDOMNode, the interface that declares
 // transformNode, whose error objects the source then vouches for.
-std::optional<ReportLine> transform(Run& run, const std::string& style_path, Bstr* result) {
-  ComPtr<IXMLDOMNode> source;
-  ComPtr<IXMLDOMNode> stylesheet;
+std::optional<ReportLine> transform(Run& run, const std::string& style_path, engine::Bstr* result) {
+  engine::ComPtr<IXMLDOMNode> source;
+  engine::ComPtr<IXMLDOMNode> stylesheet;
   HRESULT hr = run.source->QueryInterface(IID_IXMLDOMNode, source.put_void());
   if (SUCCEEDED(hr)) hr = run.style->QueryInterface(IID_IXMLDOMNode, stylesheet.put_void());
   if (FAILED(hr)) return component_failure(style_path, "can't use the documents as nodes", hr);
   // The error object read after a failure must be transformNode's own.
-  clear_error_info();
+  engine::clear_error_info();
   hr = source->transformNode(stylesheet.get(), result->put());
   if (FAILED(hr))
-    return transform_failure(run, take_error_description(source.get(), IID_IXMLDOMNode), style_path, hr);
+    return transform_failure(run, engine::take_error_description(source.get(), IID_IXMLDOMNode), style_path, hr);
   return std::nullopt;
 }
 
 // Parameters need the component's XSLT processor, and its stylesheet a
 // free-threaded document.
 std::optional<ReportLine> transform_with(Run& run, const std::string& style_path,
-                                         const std::vector<WideParameter>& parameters, Bstr* result) {
-  auto failed = transform_with_parameters(run.source.get(), run.style.get(), parameters, result);
+                                         const std::vector<engine::WideParameter>& parameters, engine::Bstr* result) {
+  auto failed = engine::transform_with_parameters(run.source.get(), run.style.get(), parameters, result);
   if (!failed) return std::nullopt;
   if (failed->in_the_stylesheet) return transform_failure(run, failed->description, style_path, failed->status);
   return component_failure(style_path, failed->what.c_str(), failed->status);
@@ -129,18 +131,19 @@ std::optional<ReportLine> transform_with(Run& run, const std::string& style_path
 
 // The result in UTF-8, with the labels by which the component's text says
 // it is UTF-16 made to say UTF-8, and nothing else changed.
-bool write_result(OutputWriter& output, const Bstr& result) {
+bool write_result(OutputWriter& output, const engine::Bstr& result) {
   const wchar_t* text = result.get();
   std::size_t written = 0;
-  for (const LabelSpan& label : encoding_labels(text, result.length())) {
-    if (!write_as_utf8(output, text + written, label.start - written) || !output.write("UTF-8", 5)) return false;
+  for (const engine::LabelSpan& label : engine::encoding_labels(text, result.length())) {
+    if (!engine::write_as_utf8(output, text + written, label.start - written) || !output.write("UTF-8", 5))
+      return false;
     written = label.start + label.length;
   }
-  return write_as_utf8(output, text + written, result.length() - written);
+  return engine::write_as_utf8(output, text + written, result.length() - written);
 }
 
 std::optional<ReportLine> write_output(const std::string& path, const ReportChannel& report_channel,
-                                       const Bstr& result) {
+                                       const engine::Bstr& result) {
   OutputWriter output(path, report_channel);
   if (output.create() && write_result(output, result))
     output.write(protocol::report_line_end, sizeof protocol::report_line_end - 1);
@@ -160,20 +163,24 @@ std::optional<ReportLine> transform_files(RunDocuments& documents, const ReportC
   // in; only the report lines and the output file, 8-bit, have them narrowed.
   const std::string source_name = platform::narrow(source_path);
   const std::string style_name = platform::narrow(style_path);
-  const std::vector<WideParameter> parameters = wide_parameters_of(settings);
+  const std::vector<engine::WideParameter> parameters = engine::wide_parameters_of(settings);
   // COM stays initialised until the process ends, which the worker's
   // documents outlive (see RunDocuments).
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(com)) return component_failure(source_name, "can't initialise COM", com);
   Run& run = documents.held();
-  if (auto failure = load_document(run.source.put(), DocumentRole::source, source_path, source_name, document_progid))
+  if (auto failure =
+          load_document(run.source.put(), engine::DocumentRole::source, source_path, source_name, document_progid))
     return failure;
-  const wchar_t* style_progid = parameters.empty() ? document_progid : free_threaded_document_progid;
-  if (auto failure = load_document(run.style.put(), DocumentRole::stylesheet, style_path, style_name, style_progid))
+  const wchar_t* style_progid = parameters.empty() ? document_progid : engine::free_threaded_document_progid;
+  if (auto failure =
+          load_document(run.style.put(), engine::DocumentRole::stylesheet, style_path, style_name, style_progid))
     return failure;
-  Bstr result;
+  engine::Bstr result;
   auto failure =
       parameters.empty() ? transform(run, style_name, &result) : transform_with(run, style_name, parameters, &result);
   if (failure) return failure;
   return write_output(platform::narrow(output_path), report_channel, result);
 }
+
+}  // namespace worker

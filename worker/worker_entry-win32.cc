@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "split_arguments.h"
-#include "worker_main.h"
+#include "worker/split_arguments.h"
+#include "worker/worker_main.h"
+
+using worker::all_tokens;
+using worker::split_arguments;
+using worker::text_after_program_name;
+using worker::worker_main;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Every token: the paths, and any number of stylesheet parameters after

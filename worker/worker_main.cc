@@ -1,15 +1,17 @@
-#include "worker_main.h"
+#include "worker/worker_main.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "output_directories.h"
 #include "protocol/channel_hand_off.h"
 #include "protocol/run_arguments.h"
 #include "protocol/search_path_support.h"
-#include "refused_run.h"
-#include "report_channel.h"
-#include "transform_files.h"
+#include "worker/output_directories.h"
+#include "worker/refused_run.h"
+#include "worker/report_channel.h"
+#include "worker/transform_files.h"
+
+namespace worker {
 
 using protocol::ReportLine;
 
@@ -59,3 +61,5 @@ int worker_main(const std::vector<platform::NativeText>& arguments) {
   if (failure) channel.write(*failure);
   return channel.close() ? 0 : 1;
 }
+
+}  // namespace worker

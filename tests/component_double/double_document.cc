@@ -1,13 +1,16 @@
 #include "double_document.h"
 
-#include "com_handles.h"
+#include "com/com_handles.h"
+#include "com/interface_ids.h"
 #include "document_reading.h"
 #include "double_parse_error.h"
 #include "error_object.h"
-#include "interface_ids.h"
 #include "replace_file_fault.h"
 
 namespace component_double {
+
+using worker::engine::ComPtr;
+using worker::engine::xml_dom_document2_iid;
 
 // {2bbdc2ec-c505-4bef-8016-8ddbd298f73d}
 const IID IID_DoubleDocument = {0x2bbdc2ec, 0xc505, 0x4bef, {0x80, 0x16, 0x8d, 0xdb, 0xd2, 0x98, 0xf7, 0x3d}};

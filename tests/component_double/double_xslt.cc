@@ -1,9 +1,12 @@
 #include "double_xslt.h"
 
+#include "com/interface_ids.h"
 #include "error_object.h"
-#include "interface_ids.h"
 
 namespace component_double {
+
+using worker::engine::xsl_processor_iid;
+using worker::engine::xsl_template_iid;
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include <windows.h>
 #include <msxml2.h>
 
-#include "com_handles.h"
+#include "com/com_handles.h"
 #include "com_object.h"
 #include "double_document.h"
 
 namespace component_double {
+
+using worker::engine::ComPtr;
 
 class DoubleTemplate : public ComObject<IXSLTemplate> {
  public:

@@ -2,10 +2,12 @@
 
 #include <msxml2.h>
 
-#include "com_handles.h"
+#include "com/com_handles.h"
 #include "com_object.h"
 
 namespace component_double {
+
+using worker::engine::ComPtr;
 
 // The component's way of saying why, which leaves parseError as it was.
 HRESULT fail_with(const std::wstring& description) {

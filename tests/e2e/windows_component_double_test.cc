@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "built_programs_win32.h"
-#include "interface_ids.h"
+#include "com/interface_ids.h"
 #include "temp_dir.h"
 #include "windows_attack_cases.h"
 #include "windows_component_cases.h"
@@ -40,6 +40,7 @@ using windows_cases::output;
 using windows_cases::report;
 using windows_cases::report_starting;
 using windows_cases::stylesheet;
+using worker::engine::xml_dom_document2_iid;
 
 std::vector<ComponentCase> safety_cases();
 std::string script_element();

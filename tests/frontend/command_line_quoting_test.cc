@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_units.h"
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ TEST_P(CommandLineQuotingTest, ReadsBackUnchanged) {
   const QuotingCase& c = GetParam();
   std::string line = frontend::join_command_line({"zemblat", "a.xml", c.argument, "c.html"});
   std::wstring units = test_support::units_of(line);
-  std::vector<std::string> args = test_support::bytes_of(split_arguments(text_after_program_name(units.c_str())));
+  std::vector<std::string> args =
+      test_support::bytes_of(worker::split_arguments(worker::text_after_program_name(units.c_str())));
   EXPECT_EQ(args, (std::vector<std::string>{"", "a.xml", c.argument, "c.html"}));
 }
 

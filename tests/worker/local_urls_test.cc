@@ -1,8 +1,10 @@
 // Which URLs name a file here and which path, one rule for what the worker
 // reads and what it writes.
-#include "local_urls.h"
+#include "libxslt/local_urls.h"
 
 #include <gtest/gtest.h>
+
+namespace engine = worker::engine;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // aligned as malloc's must be, and keeps what was written into it across
 // sizes, reuse and growth; the small blocks end where their address space
 // does, and under AddressSanitizer any touch outside a block in use is caught.
-#include "memory.h"
+#include "libxslt/memory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "small_blocks.h"
+#include "libxslt/small_blocks.h"
+
+namespace engine = worker::engine;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The output's missing directories: which they are, making them, and
 // removing only those made, each only while empty.
-#include "output_directories.h"
+#include "worker/output_directories.h"
 
 #include <sys/stat.h>
 
@@ -11,6 +11,9 @@
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
+
+using worker::missing_directories;
+using worker::OutputDirectories;
 
 namespace {
 

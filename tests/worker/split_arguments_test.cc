@@ -1,10 +1,14 @@
 // The worker reads its paths back from the command line that the front end
 // quotes; plain text splits on blanks and tabs alone.
-#include "split_arguments.h"
+#include "worker/split_arguments.h"
 
 #include <gtest/gtest.h>
 
 #include "byte_units.h"
+
+using worker::all_tokens;
+using worker::split_arguments;
+using worker::text_after_program_name;
 
 namespace {
 

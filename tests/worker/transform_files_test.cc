@@ -2,7 +2,7 @@
 // does: each run's documents are a value of its own, freed with it (under
 // LeakSanitizer a document left behind is reported when the test ends), and
 // a later run reads its own files, not what an earlier one kept.
-#include "transform_files.h"
+#include "worker/transform_files.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +18,9 @@ using test_support::read_file;
 using test_support::stylesheet;
 using test_support::TempDir;
 using test_support::write_file;
+using worker::ReportChannel;
+using worker::RunDocuments;
+using worker::transform_files;
 
 struct RunCase {
   const char* name;

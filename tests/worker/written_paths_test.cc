@@ -1,8 +1,10 @@
 // Where a written file lies by its name: beneath the output file's directory
 // or not, before the system resolves the rest.
-#include "written_paths.h"
+#include "libxslt/written_paths.h"
 
 #include <gtest/gtest.h>
+
+namespace engine = worker::engine;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+namespace worker::engine {
+
 /// Holds one reference to a COM interface and releases it.
 template <class Interface>
 class ComPtr {
@@ -68,3 +70,5 @@ class Variant {
  private:
   VARIANT value_;
 };
+
+}  // namespace worker::engine

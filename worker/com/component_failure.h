@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace worker::engine {
+
 /// Which step failed, and how: what becomes the report line of a failure
 /// that the component did not describe as a parse error.
 struct ComponentFailure {
@@ -18,3 +20,5 @@ struct ComponentFailure {
   /// for it (see error_info.h); else empty.
   std::string description = std::string();
 };
+
+}  // namespace worker::engine

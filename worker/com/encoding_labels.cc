@@ -1,4 +1,6 @@
-#include "encoding_labels.h"
+#include "com/encoding_labels.h"
+
+namespace worker::engine {
 
 namespace {
 
@@ -115,3 +117,5 @@ std::vector<LabelSpan> encoding_labels(const wchar_t* units, std::size_t length)
   }
   return labels;
 }
+
+}  // namespace worker::engine

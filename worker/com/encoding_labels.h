@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace worker::engine {
+
 /// A run of units of the text: one encoding label.
 struct LabelSpan {
   std::size_t start;
@@ -18,3 +20,5 @@ struct LabelSpan {
 /// element's start tag (as in content="text/html; charset=UTF-16" or
 /// charset="UTF-16"). Nothing else in the text counts.
 std::vector<LabelSpan> encoding_labels(const wchar_t* text, std::size_t length);
+
+}  // namespace worker::engine

@@ -1,9 +1,11 @@
-#include "error_info.h"
+#include "com/error_info.h"
 
 #include <oaidl.h>
 
-#include "com_handles.h"
+#include "com/com_handles.h"
 #include "platform/wide_text.h"
+
+namespace worker::engine {
 
 void clear_error_info() { SetErrorInfo(0, nullptr); }
 
@@ -19,3 +21,5 @@ std::string take_error_description(IUnknown* object, REFIID iid) {
   if (FAILED(error->GetDescription(description.put()))) return std::string();
   return platform::narrow({description.get(), description.length()});
 }
+
+}  // namespace worker::engine

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace worker::engine {
+
 /// Drops any error object that an earlier call left on this thread, so that
 /// the one read after the next call is that call's own.
 void clear_error_info();
@@ -16,3 +18,5 @@ void clear_error_info();
 /// interface sets error objects: one on the thread then came from somewhere
 /// else. The thread's error object is taken off it either way.
 std::string take_error_description(IUnknown* object, REFIID iid);
+
+}  // namespace worker::engine

@@ -1,6 +1,8 @@
-#include "file_url.h"
+#include "com/file_url.h"
 
 #include "platform/wide_text.h"
+
+namespace worker::engine {
 
 namespace {
 
@@ -50,3 +52,5 @@ std::wstring file_url(const std::wstring& path) {
   }
   return url;
 }
+
+}  // namespace worker::engine

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace worker::engine {
+
 /// The file URL of `path`, made absolute against the current directory:
 /// file:///C:/dir/name for a path on a drive, file://server/share/name for
 /// one on a share. Backslashes become slashes, and every ASCII character but
@@ -13,3 +15,5 @@
 /// xsl:import's href, then resolve against the directory the file is in.
 /// Empty when the path cannot be made absolute.
 std::wstring file_url(const std::wstring& path);
+
+}  // namespace worker::engine

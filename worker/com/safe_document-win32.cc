@@ -1,7 +1,9 @@
-#include "safe_document.h"
+#include "com/safe_document.h"
 
-#include "com_handles.h"
-#include "interface_ids.h"
+#include "com/com_handles.h"
+#include "com/interface_ids.h"
+
+namespace worker::engine {
 
 namespace {
 
@@ -55,3 +57,5 @@ std::optional<ComponentFailure> create_safe_document(const wchar_t* prog_id, Doc
   }
   return std::nullopt;
 }
+
+}  // namespace worker::engine

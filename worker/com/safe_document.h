@@ -9,7 +9,9 @@
 
 #include <optional>
 
-#include "component_failure.h"
+#include "com/component_failure.h"
+
+namespace worker::engine {
 
 /// Which document the worker is making: the settings differ only in what
 /// applies to a stylesheet.
@@ -33,3 +35,5 @@ constexpr long max_element_depth = 256;
 /// Returns the step that failed, if one did.
 std::optional<ComponentFailure> create_safe_document(const wchar_t* prog_id, DocumentRole role,
                                                      IXMLDOMDocument2** document);
+
+}  // namespace worker::engine

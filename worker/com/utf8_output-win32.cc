@@ -1,4 +1,6 @@
-#include "utf8_output.h"
+#include "com/utf8_output.h"
+
+namespace worker::engine {
 
 namespace {
 
@@ -31,3 +33,5 @@ bool write_as_utf8(OutputWriter& output, const wchar_t* text, std::size_t length
   }
   return true;
 }
+
+}  // namespace worker::engine

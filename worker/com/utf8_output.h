@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
-#include "output_writer.h"
+#include "worker/output_writer.h"
+
+namespace worker::engine {
 
 /// Converts `length` units of `text` to UTF-8 and writes them to `output` in
 /// bounded chunks, so that a large text is never converted whole. UTF-8
@@ -14,3 +16,5 @@
 /// false when a conversion or a write fails; the writer then holds the
 /// reason.
 bool write_as_utf8(OutputWriter& output, const wchar_t* text, std::size_t length);
+
+}  // namespace worker::engine

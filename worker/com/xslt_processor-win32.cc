@@ -1,8 +1,10 @@
-#include "xslt_processor.h"
+#include "com/xslt_processor.h"
 
-#include "error_info.h"
-#include "interface_ids.h"
+#include "com/error_info.h"
+#include "com/interface_ids.h"
 #include "platform/wide_text.h"
+
+namespace worker::engine {
 
 // Version-independent, as "Microsoft.XMLDOM" is: the same generation of the
 // component serves all three.
@@ -100,3 +102,5 @@ std::optional<ComponentFailure> transform_with_parameters(IXMLDOMDocument* sourc
   V_VT(&output.get()) = VT_EMPTY;  // the result owns the text now
   return std::nullopt;
 }
+
+}  // namespace worker::engine

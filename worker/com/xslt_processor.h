@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "com_handles.h"
-#include "component_failure.h"
+#include "com/com_handles.h"
+#include "com/component_failure.h"
+
+namespace worker::engine {
 
 /// The ProgID of the free-threaded document that a template's stylesheet
 /// must be; the component's documentation requires one.
@@ -35,3 +37,5 @@ std::vector<WideParameter> wide_parameters_of(const std::vector<std::wstring>& s
 std::optional<ComponentFailure> transform_with_parameters(IXMLDOMDocument* source, IXMLDOMDocument* stylesheet,
                                                           const std::vector<WideParameter>& parameters,
                                                           Bstr* result);
+
+}  // namespace worker::engine

@@ -13,7 +13,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace engine::poisoning {
+namespace worker::engine::poisoning {
 
 #if PLENDROW_ADDRESS_SANITIZER
 constexpr bool enabled = true;
@@ -38,4 +38,4 @@ inline void stop_scanning(const void*, std::size_t) {}
 [[noreturn]] inline void report_bad_release(const void*) { std::abort(); }
 #endif
 
-}  // namespace engine::poisoning
+}  // namespace worker::engine::poisoning

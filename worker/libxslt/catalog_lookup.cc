@@ -1,12 +1,12 @@
-#include "catalog_lookup.h"
+#include "libxslt/catalog_lookup.h"
 
 #include <libxml/catalog.h>
 #include <libxml/xmlmemory.h>
 
-#include "diagnostics.h"
-#include "local_urls.h"
+#include "libxslt/diagnostics.h"
+#include "libxslt/local_urls.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -54,4 +54,4 @@ bool catalog_maps_to_a_local_file(const char* url) {
   return found && read_url(found->c_str()).place == UrlPlace::local_file;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -7,7 +7,7 @@
 
 #include <libxml/parser.h>
 
-namespace engine {
+namespace worker::engine {
 
 /// What the catalogs map the public identifier `id` and system identifier
 /// `url` to (system, public, rewriteSystem, delegatePublic, delegateSystem,
@@ -23,4 +23,4 @@ std::optional<std::string> catalog_uri_for(const char* url, xmlParserCtxtPtr con
 /// a network name that is read from the disk after all.
 bool catalog_maps_to_a_local_file(const char* url);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,4 +1,4 @@
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
 #include <cctype>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include <libxml/globals.h>
 #include <libxslt/xsltutils.h>
 
-#include "document_parsing.h"
-#include "memory.h"
+#include "libxslt/document_parsing.h"
+#include "libxslt/memory.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -260,4 +260,4 @@ void discard_diagnostics() {
   xsltSetGenericErrorFunc(nullptr, discard_text);
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -12,7 +12,7 @@
 #include <libxml/xmlerror.h>
 #include <libxslt/xsltInternals.h>
 
-namespace engine {
+namespace worker::engine {
 
 /// What went wrong in one document, before the run names the document in
 /// its report line: the line there (0 when unknown) and the reason. Every
@@ -117,4 +117,4 @@ void discard_diagnostics();
 /// DiagnosticLog given as its context.
 void add_to_log_from_context(void* log, const char* format, ...);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,4 +1,4 @@
-#include "document_parsing.h"
+#include "libxslt/document_parsing.h"
 
 #include <cerrno>
 #include <memory>
@@ -9,15 +9,15 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xinclude.h>
 
-#include "catalog_lookup.h"
-#include "file_input.h"
-#include "local_urls.h"
-#include "memory.h"
+#include "libxslt/catalog_lookup.h"
+#include "libxslt/file_input.h"
+#include "libxslt/local_urls.h"
+#include "libxslt/memory.h"
+#include "libxslt/search_path.h"
+#include "libxslt/text_trimming.h"
 #include "platform/system_error.h"
-#include "search_path.h"
-#include "text_trimming.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -350,4 +350,4 @@ xmlParserInputPtr load_external_entity(const char* url, const char* id, xmlParse
   return nullptr;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

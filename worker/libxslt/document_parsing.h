@@ -8,9 +8,9 @@
 
 #include <libxml/parser.h>
 
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// The most parameter-entity references one document may make. Declarations
 /// that use parameter entities normally make a few thousand at most;
@@ -55,4 +55,4 @@ xmlParserInputPtr load_external_entity(const char* url, const char* id, xmlParse
 /// A document's URL as a reason names it: the path of a local URL.
 std::string display_name(const char* url);
 
-}  // namespace engine
+}  // namespace worker::engine

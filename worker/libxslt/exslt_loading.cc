@@ -1,10 +1,10 @@
-#include "exslt_loading.h"
+#include "libxslt/exslt_loading.h"
 
 #include <dlfcn.h>
 
 #include <libxslt/xsltutils.h>
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool load_exslt_if_declared(xmlDocPtr stylesheet) {
   return exslt_loaded || !declares_exslt(xmlDocGetRootElement(stylesheet)) || load_exslt();
 }
 
-}  // namespace engine
+}  // namespace worker::engine

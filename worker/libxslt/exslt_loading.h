@@ -3,7 +3,7 @@
 
 #include <libxml/tree.h>
 
-namespace engine {
+namespace worker::engine {
 
 /// EXSLT's library brings a cryptography library along, and loading both
 /// costs a noticeable part of a small run, yet few stylesheets use it. So it
@@ -15,4 +15,4 @@ namespace engine {
 /// would be unknown and its failures would say nothing of why.
 bool load_exslt_if_declared(xmlDocPtr stylesheet);
 
-}  // namespace engine
+}  // namespace worker::engine

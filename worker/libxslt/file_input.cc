@@ -1,4 +1,4 @@
-#include "file_input.h"
+#include "libxslt/file_input.h"
 
 #include <cstdio>
 #include <memory>
@@ -8,13 +8,13 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlmemory.h>
 
+#include "libxslt/files_read.h"
+#include "libxslt/local_urls.h"
+#include "libxslt/memory.h"
 #include "platform/files.h"
 #include "platform/regular_file.h"
-#include "files_read.h"
-#include "local_urls.h"
-#include "memory.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -99,4 +99,4 @@ void register_file_input() {
   xmlRegisterInputCallbacks(match_local, open_registered_input, read_input, close_input);
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -9,7 +9,7 @@
 
 #include "platform/system_error.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// Makes libxml2's own file input, which it uses for what it opens without
 /// the entity loader (catalog files), read regular files through
@@ -31,4 +31,4 @@ xmlParserInputPtr open_input(xmlParserCtxtPtr context, const std::string& path, 
 /// know the identifier instead.
 bool is_missing(platform::SystemError error);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,11 +1,11 @@
-#include "files_read.h"
+#include "libxslt/files_read.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -35,4 +35,4 @@ bool was_read(const platform::FileIdentity& identity) {
 
 void forget_files_read() { files_read().clear(); }
 
-}  // namespace engine
+}  // namespace worker::engine

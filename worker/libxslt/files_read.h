@@ -3,7 +3,7 @@
 
 #include "platform/confined_directory.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// Remembers the file open as `fd` as read by this run. False with `*error`
 /// when the file cannot be told from others (fstat fails); std::bad_alloc
@@ -16,4 +16,4 @@ bool was_read(const platform::FileIdentity& identity);
 /// Forgets every file read: a new run begins.
 void forget_files_read();
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -6,7 +6,7 @@
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 
-namespace engine {
+namespace worker::engine {
 
 struct TransformContextDeleter {
   void operator()(xsltTransformContextPtr context) const { xsltFreeTransformContext(context); }
@@ -27,4 +27,4 @@ struct StylesheetDeleter {
 
 using Stylesheet = std::unique_ptr<xsltStylesheet, StylesheetDeleter>;
 
-}  // namespace engine
+}  // namespace worker::engine

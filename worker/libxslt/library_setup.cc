@@ -1,20 +1,20 @@
-#include "library_setup.h"
+#include "libxslt/library_setup.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
-#include "catalog_lookup.h"
-#include "diagnostics.h"
-#include "document_parsing.h"
-#include "file_input.h"
-#include "memory.h"
-#include "resource_loading.h"
-#include "search_path.h"
-#include "written_documents.h"
+#include "libxslt/catalog_lookup.h"
+#include "libxslt/diagnostics.h"
+#include "libxslt/document_parsing.h"
+#include "libxslt/file_input.h"
+#include "libxslt/memory.h"
+#include "libxslt/resource_loading.h"
+#include "libxslt/search_path.h"
+#include "libxslt/written_documents.h"
 
-namespace engine {
+namespace worker::engine {
 
 const int parse_options = XSLT_PARSE_OPTIONS | XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
@@ -73,4 +73,4 @@ void prepare_libraries() { libraries(); }
 
 xsltSecurityPrefsPtr security_prefs() { return libraries().prefs; }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -3,7 +3,7 @@
 
 #include <libxslt/security.h>
 
-namespace engine {
+namespace worker::engine {
 
 /// The options every document is parsed with: those XSLT processors use
 /// (entities substituted, DTD attribute defaults applied), without network
@@ -22,4 +22,4 @@ void prepare_libraries();
 /// The security preferences that every transformation runs under.
 xsltSecurityPrefsPtr security_prefs();
 
-}  // namespace engine
+}  // namespace worker::engine

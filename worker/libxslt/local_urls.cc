@@ -1,4 +1,4 @@
-#include "local_urls.h"
+#include "libxslt/local_urls.h"
 
 #include <cstring>
 #include <memory>
@@ -7,7 +7,7 @@
 #include <libxml/uri.h>
 #include <libxml/xmlmemory.h>
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string file_url(const std::string& path) {
 
 std::string only_local_files(const char* verb) { return std::string("a stylesheet may ") + verb + " only local files"; }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace engine {
+namespace worker::engine {
 
 /// Where a URL leads: a file here (a plain path, or a file: URL whose host
 /// is empty or localhost), a file: URL of another machine, or another
@@ -43,4 +43,4 @@ std::string file_url(const std::string& path);
 /// same words for both: `verb` is "read" or "write".
 std::string only_local_files(const char* verb);
 
-}  // namespace engine
+}  // namespace worker::engine

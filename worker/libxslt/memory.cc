@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "libxslt/memory.h"
 
 #include <sys/resource.h>
 
@@ -8,9 +8,9 @@
 
 #include <libxml/xmlmemory.h>
 
-#include "small_blocks.h"
+#include "libxslt/small_blocks.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -102,4 +102,4 @@ bool memory_ran_out() { return allocation_failed; }
 
 void note_memory_ran_out() noexcept { allocation_failed = true; }
 
-}  // namespace engine
+}  // namespace worker::engine

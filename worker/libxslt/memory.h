@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace engine {
+namespace worker::engine {
 
 /// Makes libxml2 and libxslt allocate through the worker's own functions;
 /// called before anything else of theirs. Blocks of up to 128 bytes (tree
@@ -37,4 +37,4 @@ void* allocate(std::size_t size);
 void* reallocate(void* block, std::size_t size);
 void release(void* block);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,13 +1,13 @@
-#include "resource_loading.h"
+#include "libxslt/resource_loading.h"
 
 #include <libxslt/documents.h>
 #include <libxslt/xsltutils.h>
 
-#include "document_parsing.h"
-#include "exslt_loading.h"
-#include "memory.h"
+#include "libxslt/document_parsing.h"
+#include "libxslt/exslt_loading.h"
+#include "libxslt/memory.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -62,4 +62,4 @@ xmlDocPtr load_resource(const xmlChar* uri, xmlDictPtr dict, int options, void* 
 
 void install_resource_loader() { xsltSetLoaderFunc(load_resource); }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -2,7 +2,7 @@
 // the documents that document() names.
 #pragma once
 
-namespace engine {
+namespace worker::engine {
 
 /// How deep xsl:import and xsl:include may nest. libxslt compiles a nested
 /// stylesheet inside the one that names it, so a chain tens of thousands
@@ -17,4 +17,4 @@ constexpr long stylesheet_nesting_limit = 1000;
 /// transformation, where libxslt alone would go on with an empty node-set.
 void install_resource_loader();
 
-}  // namespace engine
+}  // namespace worker::engine

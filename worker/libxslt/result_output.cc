@@ -1,4 +1,4 @@
-#include "result_output.h"
+#include "libxslt/result_output.h"
 
 #include <libxml/encoding.h>
 #include <libxml/xmlIO.h>
@@ -7,7 +7,7 @@
 
 #include "protocol/report_file.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -54,4 +54,4 @@ void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& outpu
   if (saved < 0) output.fail("the result could not be serialized");
 }
 
-}  // namespace engine
+}  // namespace worker::engine

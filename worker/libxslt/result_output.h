@@ -3,9 +3,9 @@
 
 #include <libxslt/xsltInternals.h>
 
-#include "output_writer.h"
+#include "worker/output_writer.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// Serializes `result` as `style`'s xsl:output asks, in the encoding it
 /// names (UTF-8 when it names none), straight into `output`, and then the
@@ -13,4 +13,4 @@ namespace engine {
 /// for want of memory is the run's to word (memory.h).
 void write_result(xmlDocPtr result, xsltStylesheetPtr style, OutputWriter& output);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,8 +1,8 @@
-#include "run_output_place.h"
+#include "libxslt/run_output_place.h"
 
-#include "output_directories.h"
+#include "worker/output_directories.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool start_output_file(platform::ReplacementFile& file, const std::string& outpu
   return reach_output_place(output_path, error) && place().start(&file, error);
 }
 
-}  // namespace engine
+}  // namespace worker::engine

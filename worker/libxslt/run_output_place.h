@@ -10,7 +10,7 @@
 #include "platform/output_place.h"
 #include "platform/system_error.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// Takes the place of the output at `output_path` for this run, giving up
 /// any that an earlier run in the process took. When it cannot be taken
@@ -31,4 +31,4 @@ const platform::OutputPlace& output_place();
 bool start_output_file(platform::ReplacementFile& file, const std::string& output_path,
                        platform::SystemError* error);
 
-}  // namespace engine
+}  // namespace worker::engine

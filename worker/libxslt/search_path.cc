@@ -1,13 +1,13 @@
-#include "search_path.h"
+#include "libxslt/search_path.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "file_input.h"
-#include "local_urls.h"
+#include "libxslt/file_input.h"
+#include "libxslt/local_urls.h"
 #include "platform/regular_file.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool in_search_path(const char* url) {
   return false;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

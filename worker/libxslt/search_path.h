@@ -10,7 +10,7 @@
 
 #include <libxml/parser.h>
 
-namespace engine {
+namespace worker::engine {
 
 /// The directories of this run's search path, in order.
 void set_search_path(std::vector<std::string> directories);
@@ -22,4 +22,4 @@ xmlParserInputPtr open_from_search_path(xmlParserCtxtPtr context, const char* ur
 /// Whether a directory of the search path has a file for `url`.
 bool in_search_path(const char* url);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,4 +1,4 @@
-#include "small_blocks.h"
+#include "libxslt/small_blocks.h"
 
 #include <sys/mman.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <utility>
 
-#include "block_poisoning.h"
+#include "libxslt/block_poisoning.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -167,4 +167,4 @@ void SmallBlocks::to_free_list(void* block) {
   free_blocks_[list] = freed;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

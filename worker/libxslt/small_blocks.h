@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+namespace worker::engine {
 
 /// Small blocks in one reserved stretch of address space, cut into slabs
 /// that each hold blocks of one size; a block's size is its slab's, so a
@@ -99,4 +99,4 @@ class SmallBlocks {
   std::size_t quarantine_next_ = 0;
 };
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,4 +1,4 @@
-#include "stylesheet_checks.h"
+#include "libxslt/stylesheet_checks.h"
 
 #include <cstring>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <libxml/xpathInternals.h>
 #include <libxslt/xslt.h>
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::optional<Failure> find_unknown_instruction(xsltStylesheetPtr style) {
   return std::nullopt;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -5,9 +5,9 @@
 
 #include <libxslt/xsltInternals.h>
 
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// The first unknown xsl: instruction that is not processed in
 /// forwards-compatible mode, in `style`, its includes or its imports.
@@ -20,4 +20,4 @@ namespace engine {
 /// in.
 std::optional<Failure> find_unknown_instruction(xsltStylesheetPtr style);
 
-}  // namespace engine
+}  // namespace worker::engine

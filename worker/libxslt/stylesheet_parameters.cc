@@ -1,4 +1,4 @@
-#include "stylesheet_parameters.h"
+#include "libxslt/stylesheet_parameters.h"
 
 #include <map>
 #include <tuple>
@@ -9,7 +9,7 @@
 
 using protocol::StylesheetParameter;
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -56,4 +56,4 @@ bool set_string_parameters(xsltTransformContextPtr context, const std::vector<St
   return context->state != XSLT_STATE_ERROR;
 }
 
-}  // namespace engine
+}  // namespace worker::engine

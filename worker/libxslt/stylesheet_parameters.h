@@ -8,7 +8,7 @@
 
 #include "protocol/stylesheet_parameter.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// Two of `parameters` that name one parameter of `style` once their names
 /// resolve as libxslt resolves them: `repeated` sets what `earlier` set.
@@ -33,4 +33,4 @@ std::optional<RepeatedParameter> find_repeated_parameter(xsltStylesheetPtr style
 bool set_string_parameters(xsltTransformContextPtr context,
                            const std::vector<protocol::StylesheetParameter>& parameters);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,4 +1,4 @@
-#include "text_trimming.h"
+#include "libxslt/text_trimming.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include <libxml/dict.h>
 #include <libxml/tree.h>
 
-namespace engine {
+namespace worker::engine {
 
 void trim_completed_text(xmlParserCtxtPtr context) {
   xmlNodePtr text = context->node != nullptr ? context->node->last : nullptr;
@@ -37,4 +37,4 @@ void end_element_trimming_text(void* user_data, const xmlChar* name, const xmlCh
   xmlSAX2EndElementNs(user_data, name, prefix, uri);
 }
 
-}  // namespace engine
+}  // namespace worker::engine

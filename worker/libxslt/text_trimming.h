@@ -3,7 +3,7 @@
 
 #include <libxml/parser.h>
 
-namespace engine {
+namespace worker::engine {
 
 /// Gives the text that the parser has been adding to, the current element's
 /// last child, its exact size; for when an element starts or ends, after
@@ -15,4 +15,4 @@ void trim_completed_text(xmlParserCtxtPtr context);
 /// libxml2's own handler of an element's end, after trim_completed_text.
 void end_element_trimming_text(void* user_data, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri);
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -1,4 +1,4 @@
-#include "written_documents.h"
+#include "libxslt/written_documents.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,16 +9,16 @@
 #include <libxml/xmlIO.h>
 #include <libxslt/xsltutils.h>
 
-#include "files_read.h"
-#include "local_urls.h"
-#include "output_writer.h"
+#include "libxslt/files_read.h"
+#include "libxslt/local_urls.h"
+#include "libxslt/run_output_place.h"
+#include "libxslt/written_paths.h"
 #include "platform/confined_directory.h"
 #include "platform/current_directory.h"
 #include "protocol/report_file.h"
-#include "run_output_place.h"
-#include "written_paths.h"
+#include "worker/output_writer.h"
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -390,4 +390,4 @@ std::optional<Failure> WrittenDocuments::put_output_in_place() {
   return Failure{0, output_commit_failure(error, written != nullptr ? written->file.kept() : std::string())};
 }
 
-}  // namespace engine
+}  // namespace worker::engine

@@ -13,9 +13,9 @@
 #include <libxslt/security.h>
 #include <libxslt/xsltInternals.h>
 
-#include "diagnostics.h"
+#include "libxslt/diagnostics.h"
 
-namespace engine {
+namespace worker::engine {
 
 /// The security check for writing a file, which libxslt calls with the path
 /// it is about to write: allows exactly what the writer will write, after
@@ -72,4 +72,4 @@ class WrittenDocuments {
   std::unique_ptr<Run> run_;
 };
 
-}  // namespace engine
+}  // namespace worker::engine

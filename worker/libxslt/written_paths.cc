@@ -1,8 +1,8 @@
-#include "written_paths.h"
+#include "libxslt/written_paths.h"
 
 #include <vector>
 
-namespace engine {
+namespace worker::engine {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::string directory_prefix(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-}  // namespace engine
+}  // namespace worker::engine

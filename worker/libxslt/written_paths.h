@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace engine {
+namespace worker::engine {
 
 /// `path` made absolute against `directory` (itself absolute) and written
 /// plainly: no empty or "." component, each ".." taking the component before
@@ -25,4 +25,4 @@ std::optional<std::string> relative_beneath(const std::string& directory, const 
 /// "out.html", "site/" for "site/index.html", "/" for "/out.html".
 std::string directory_prefix(const std::string& path);
 
-}  // namespace engine
+}  // namespace worker::engine

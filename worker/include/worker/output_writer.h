@@ -8,7 +8,9 @@
 
 #include "platform/files.h"
 #include "protocol/report_line.h"
-#include "report_channel.h"
+#include "worker/report_channel.h"
+
+namespace worker {
 
 /// The reason of a failure to put a new output file in place: `error`, and
 /// then what the failure kept (ReplacementFile::kept), when anything.
@@ -49,3 +51,5 @@ class OutputWriter {
   bool created_ = false;
   std::optional<protocol::ReportLine> failure_;
 };
+
+}  // namespace worker

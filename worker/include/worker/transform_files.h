@@ -11,7 +11,9 @@
 
 #include "platform/native_text.h"
 #include "protocol/report_line.h"
-#include "report_channel.h"
+#include "worker/report_channel.h"
+
+namespace worker {
 
 /// What one transformation loads and makes, which lives as long as this:
 /// both documents, and on POSIX the stylesheet compiled from the second and
@@ -55,3 +57,5 @@ std::optional<protocol::ReportLine> transform_files(RunDocuments& documents, con
                                                     const platform::NativeText& output_path,
                                                     const std::vector<platform::NativeText>& settings,
                                                     const std::vector<std::string>& search_path);
+
+}  // namespace worker

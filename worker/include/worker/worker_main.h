@@ -5,6 +5,8 @@
 
 #include "platform/native_text.h"
 
+namespace worker {
+
 /// Opens the report channel (report_channel.h), takes the source, stylesheet
 /// and output paths from `arguments` (elements 1 to 3; element 0 is the
 /// program's name) and the stylesheet parameters and search path from those
@@ -17,3 +19,5 @@
 /// the system passed them, and go on so to the transformation
 /// (transform_files.h).
 int worker_main(const std::vector<platform::NativeText>& arguments);
+
+}  // namespace worker

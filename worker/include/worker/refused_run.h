@@ -3,9 +3,13 @@
 
 #include <string>
 
+namespace worker {
+
 /// Thrown by the transformation before it writes anything; worker_main says
 /// `message` on standard error and ends with protocol::refused_run_status
 /// (see protocol/channel_hand_off.h).
 struct RefusedRun {
   std::string message;
 };
+
+}  // namespace worker

@@ -11,6 +11,8 @@
 
 #include "protocol/report_line.h"
 
+namespace worker {
+
 class OutputDirectories {
  public:
   /// Makes the directories of `output_path` that do not exist, outermost
@@ -35,3 +37,5 @@ OutputDirectories& output_directories();
 /// The directories of `path`, from the innermost out, that path_state finds
 /// missing: those before the first one that stands (or the path's start).
 std::vector<std::string> missing_directories(const std::string& path);
+
+}  // namespace worker

@@ -1,12 +1,14 @@
 // The worker's side of its report: the channel its front end gave it (see
-// report_channel.h), or, for a worker started on its own, the report file
-// of the current directory (see protocol/report_file.h).
+// protocol/channel_hand_off.h), or, for a worker started on its own, the
+// report file of the current directory (see protocol/report_file.h).
 #pragma once
 
 #include "platform/files.h"
 #include "platform/native_handle.h"
 #include "protocol/report_channel_end.h"
 #include "protocol/report_line.h"
+
+namespace worker {
 
 /// The run's report channel, held open from the worker's first step to its
 /// last.
@@ -46,3 +48,5 @@ class ReportChannel {
   platform::OutputFile report_file_;
   bool failed_ = false;
 };
+
+}  // namespace worker

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace worker {
+
 /// The command-line text behind the program name: a name that starts with a
 /// double quote ends at the next one, any other at the first blank or tab.
 const wchar_t* text_after_program_name(const wchar_t* command_line);
@@ -21,3 +23,5 @@ std::vector<std::wstring> split_arguments(const std::wstring& text, int max_args
 
 /// split_arguments's limit that takes every token of the text.
 constexpr int all_tokens = -1;
+
+}  // namespace worker
